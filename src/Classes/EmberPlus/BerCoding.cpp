@@ -2,6 +2,7 @@
 
 #include "Classes/EmberPlus/EEmberPlusError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -161,7 +162,10 @@ double BerDecodeReal(QByteArrayView iContents) {
   std::uint64_t mantissa = 0;
   for (const char byte : mantissaBytes) mantissa = (mantissa << 8) | std::uint8_t(byte);
   const int bitsPerDigit = baseBits == 0 ? 1 : baseBits == 1 ? 3 : 4;
-  const double value = std::ldexp(double(mantissa), int(exponent * bitsPerDigit + scale));
+  // Beyond what a double holds the value saturates to infinity or zero, where an int would wrap
+  // around to a plain number.
+  const std::int64_t binaryExponent = std::clamp<std::int64_t>(exponent * bitsPerDigit + scale, -10000, 10000);
+  const double value = std::ldexp(double(mantissa), int(binaryExponent));
   return negative ? -value : value;
 }
 

@@ -6,8 +6,11 @@ namespace {
 // firmware links or three on the RM3200D, and the check byte or CRC.
 constexpr int kFirmwareOverhead = 6;
 constexpr int kRM3200DOverhead = 5;
-// Far more than the longest frame, all escaped: what grows beyond it without an end is no frame.
-constexpr qsizetype kMaxFrameBytes = 256;
+// The longest frames, every byte escaped: start, body, end (firmware); the body alone (RM3200D).
+// Received bytes are kept to these lengths, so that a peer that never ends a frame cannot fill the
+// memory.
+constexpr qsizetype kMaxFirmwareFrame = 2 + 2 * (kFirmwareOverhead + kDHDMaxDataLength);
+constexpr qsizetype kMaxRM3200DBody = 2 * (kRM3200DOverhead + kDHDMaxDataLength);
 
 std::uint8_t Byte(const QByteArray& iBytes, int iIndex) {
   return std::uint8_t(iBytes.at(iIndex));
@@ -34,24 +37,22 @@ void TDHDSerialDecoder::Receive(TDHDConsoleType iConsoleType, const QByteArray& 
 void TDHDSerialDecoder::ReceiveFirmware(const TAnswer& iAnswer, const TPacketHandler& iPacket) {
   for (;;) {
     qsizetype end = fSerialBuffer.indexOf(kDHDFirmwareFrameEnd);
-    if (end < 0) {
-      // Only the last start can begin a frame; an unfinished one longer than any frame goes too,
-      // so that a peer that never ends one cannot fill the memory.
-      const qsizetype start = fSerialBuffer.lastIndexOf(kDHDFrameStart);
-      if (start < 0 || fSerialBuffer.size() - start > kMaxFrameBytes)
-        fSerialBuffer.clear();
-      else
-        fSerialBuffer.remove(0, start);
-      return;
-    }
-    // Start bytes are never escaped: of several before the end, the last begins the frame and the
-    // ones before it began frames that were cut off.
+    // Raw bytes below 0x20 never occur inside a frame: a start before the last one before the end
+    // began a frame that never ended, and is dropped unanswered like other damaged frames.
     const qsizetype start = fSerialBuffer.lastIndexOf(kDHDFrameStart, end);
     if (start < 0) {
+      if (end < 0) {
+        fSerialBuffer.clear();
+        return;
+      }
       fSerialBuffer.remove(0, end + 1);
       continue;
     }
     fSerialBuffer.remove(0, start);
+    if (end < 0) {
+      if (fSerialBuffer.size() > kMaxFirmwareFrame) fSerialBuffer.clear();
+      return;
+    }
     end -= start;
     // Too short for a frame, or the end marker escaped: a damaged frame nobody answers.
     if (end < 7 || fSerialBuffer.at(end - 1) == kDHDEscape) {
@@ -98,8 +99,8 @@ void TDHDSerialDecoder::ReceiveRM3200D(const QByteArray& iBytes, const TAnswer& 
       fInsidePacket = false;
       EndRM3200DFrame(iAnswer, iPacket);
     } else if (c != kDHDRM3200DFrameEnd && c != kDHDNak && c != kDHDAck && fInsidePacket) {
-      // Beyond any frame's length it is refused at its end anyway: the rest is not kept.
-      if (fPacketBuffer.size() < kMaxFrameBytes) fPacketBuffer.append(c);
+      // One byte beyond the longest body is kept: it is enough to refuse the frame at its end.
+      if (fPacketBuffer.size() <= kMaxRM3200DBody) fPacketBuffer.append(c);
     }
   }
 }

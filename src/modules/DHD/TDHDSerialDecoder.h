@@ -8,9 +8,9 @@
 
 // Cuts the bytes of a serial console link into packets. Every frame is answered: 0x06 when it was
 // good (then the packet is handed on), 0x05 when it was not (bad escape, length, check byte or
-// CRC, or more than 8 data bytes). A frame may arrive in pieces; the rest waits for the next call.
-// On firmware links a frame cut off by the next start, or one growing beyond 256 bytes without
-// its end, is dropped unanswered; an RM3200D frame keeps no more than 256 bytes until its end.
+// CRC, or more than 8 data bytes). A frame may arrive in pieces; the rest waits for the next call,
+// kept to the length of the longest frame. A firmware frame cut off by the start of another is
+// dropped unanswered.
 // Used by one thread at a time.
 class TDHDSerialDecoder {
 public:

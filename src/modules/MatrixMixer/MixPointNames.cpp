@@ -1,7 +1,5 @@
 #include "modules/MatrixMixer/MixPointNames.h"
 
-#include "Classes/Formats/TTrevalonRegExpr.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,13 +8,17 @@ QString MixPointName(const QString& iInput, const QString& iOutput) {
 }
 
 bool SplitMixPointName(const QString& iLine, QString& oInput, QString& oOutput) {
-  // Greedy first group: with several ">" the last one separates. The greedy group also takes all
-  // but one of the blanks before it, which belong to no device ID.
-  TTrevalonRegExpr match;
-  if (!match.Matches(QStringLiteral("(.*)\\s+>\\s+(.*)"), iLine)) return false;
-  oInput = match.Match(1).trimmed();
-  oOutput = match.Match(2).trimmed();
-  return true;
+  // The last ">" with blanks on both sides separates: device IDs may hold " > " themselves. A scan
+  // from the end rather than a regular expression, whose backtracking took time in the square of a
+  // line's blanks. Blanks are those that trimming drops, so that a split name joins and splits
+  // again the same way.
+  for (qsizetype at = iLine.size() - 2; at >= 1; --at) {
+    if (iLine[at] != u'>' || !iLine[at - 1].isSpace() || !iLine[at + 1].isSpace()) continue;
+    oInput = iLine.left(at).trimmed();
+    oOutput = iLine.mid(at + 1).trimmed();
+    return true;
+  }
+  return false;
 }
 
 namespace {

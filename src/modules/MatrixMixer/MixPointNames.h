@@ -6,7 +6,7 @@
 QString MixPointName(const QString& iInput, const QString& iOutput);
 
 // Splits a line of a mix-point file into input and output ID at its last ">" with blanks around
-// it; false for a line without one. Blanks around the IDs are dropped.
+// it (white space of any kind); false for a line without one. Blanks around the IDs are dropped.
 bool SplitMixPointName(const QString& iLine, QString& oInput, QString& oOutput);
 
 // The file a "MATRIXMIXER LOAD" or "SAVE" command names: a relative name lies in the configuration

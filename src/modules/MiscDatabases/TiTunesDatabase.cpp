@@ -51,6 +51,14 @@ std::int32_t FindInt32(const Ref<IPersistentObject>& iObject, const QString& iNa
   return static_cast<std::int32_t>(iObject->FindInteger(iName, 0));
 }
 
+// A length no track has (beyond a million years, or not a number) is unknown: converted as it
+// stands it would make no defined number at all.
+std::int64_t TotalTimeMs(double iValue) {
+  constexpr double kLongestTrackMs = 3.2e16;
+  return std::isfinite(iValue) && std::fabs(iValue) < kLongestTrackMs ? static_cast<std::int64_t>(std::trunc(iValue))
+                                                                        : 0;
+}
+
 }  // namespace
 
 const TInstanceObjectClass& TiTunesDatabase::ClassInfo() {
@@ -163,8 +171,7 @@ void TiTunesDatabase::DoConnect() {
       track.Album = entry->FindString(QStringLiteral("Album"), {});
       track.DiscNumber = FindInt32(entry, QStringLiteral("Disc Number"));
       track.TrackNumber = FindInt32(entry, QStringLiteral("Track Number"));
-      track.TotalTime =
-          static_cast<std::int64_t>(std::trunc(entry->FindNumber(QStringLiteral("Total Time"), 0)));
+      track.TotalTime = TotalTimeMs(entry->FindNumber(QStringLiteral("Total Time"), 0));
       track.Genre = entry->FindString(QStringLiteral("Genre"), {});
       AddTrack(track);
     }

@@ -27,9 +27,11 @@ TEST(BerCoding, EncodesAndDecodesReals) {
     const QByteArray bytes = QByteArray::fromHex(hex);
     EXPECT_EQ(BerDecodeReal(QByteArrayView(bytes).sliced(2)), value) << hex;
   }
-  // Forms other encoders choose: base 16 with a scale, a two-byte exponent, specials, decimal text.
+  // Forms other encoders choose: base 16 with a scale, a two-byte exponent, specials, decimal text;
+  // exponents beyond a double's range.
   const std::pair<const char*, double> readOnly[] = {
-      {"A40101", 2.0 * 16.0}, {"81000003", 3.0}, {"40", INFINITY}, {"41", -INFINITY}, {"03312C35", 1.5}};
+      {"A40101", 2.0 * 16.0}, {"81000003", 3.0}, {"40", INFINITY}, {"41", -INFINITY}, {"03312C35", 1.5},
+      {"A3044000000001", INFINITY}, {"E3044000000001", -INFINITY}, {"A304C000000001", 0.0}};
   for (const auto& [hex, value] : readOnly) EXPECT_EQ(BerDecodeReal(QByteArray::fromHex(hex)), value) << hex;
   EXPECT_TRUE(std::isnan(BerDecodeReal(QByteArray::fromHex("42"))));
 }

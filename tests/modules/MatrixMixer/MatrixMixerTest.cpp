@@ -112,6 +112,13 @@ TEST(MixPointNames, LinesSplitAtTheirLastSeparator) {
            {"A>B", false, "", ""},
            {"A >B", false, "", ""},
            {"", false, "", ""},
+           {"A\t>\tB", true, "A", "B"},
+           // Blanks are what trimming drops, so that every split name joins and splits again alike.
+           {QStringLiteral("A\u00A0>\u00A0B"), true, "A", "B"},
+           {QStringLiteral("A > \u00A0> B"), true, "A >", "B"},
+           // Long runs of blanks around a ">" that separates nothing.
+           {QString(30000, u' ') + QStringLiteral(">x") + QString(30000, u' ') + QStringLiteral(">y"), false, "", ""},
+           {QStringLiteral("A") + QString(30000, u' ') + QStringLiteral("> B") + QString(30000, u' '), true, "A", "B"},
        }) {
     QString input, output;
     EXPECT_EQ(SplitMixPointName(c.Line, input, output), c.Splits) << c.Line.toStdString();

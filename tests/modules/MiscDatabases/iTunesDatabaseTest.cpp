@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,6 +196,19 @@ TEST_F(iTunesDatabase, AbsentSettingsKeepTheLibraryAndThePattern) {
   EXPECT_EQ(database->GetFilename(), "/music/library.xml");
   EXPECT_EQ(database->GetPlaylistPattern(), "Hour %h");
   EXPECT_EQ(database->GetSubstPathFrom(), "");
+}
+
+TEST_F(iTunesDatabase, LengthsNoTrackHasAreUnknown) {
+  const QString track = Track(1, "One", "A", "", "", 0, Location());
+  const std::pair<const char*, double> cases[] = {{"<real>1e300</real>", 0.0},
+                                                  {"<real>-1e300</real>", 0.0},
+                                                  {"<integer>9300000000000000000</integer>", 0.0},
+                                                  {"<real>1e16</real>", 1e13}};
+  for (const auto& [length, seconds] : cases) {
+    const auto database = Connect(WriteLibrary({QString(track).replace("<integer>2500</integer>", length)}, {}));
+    ASSERT_EQ(database->GetState(), dsConnected) << database->GetErrorMessage().toStdString();
+    EXPECT_DOUBLE_EQ(database->CreatePlaylistItem("1")->GetDuration(), seconds) << length;
+  }
 }
 
 TEST_F(iTunesDatabase, FilesThatAreNoPropertyListFailTheConnection) {
