@@ -48,7 +48,13 @@ void TBaseSASRemote::ParseInput(const QByteArray& iData) {
         break;
       case TSASFrameResult::Frame:
         WriteData(QByteArray(1, kSASAck));
-        HandleCommand(frame.Command, frame.Data);
+        // A frame the remote cannot act on (a GPI beyond its range) is logged and skipped: the
+        // frames behind it in the same read are still handled now, not at the console's next send.
+        try {
+          HandleCommand(frame.Command, frame.Data);
+        } catch (const Exception& error) {
+          Log(lcError, FormatText(Translate("SAS: %s"), {error.Message()}));
+        }
         break;
     }
   }

@@ -82,6 +82,9 @@ protected:
 // A peer that stays away is asked again after pauses that double up to 30 s, and the failure is
 // logged once per run of failures: a new start logs it again and begins with 2 s.
 TEST_F(TCPRemoteBaseIntegration, WithoutAHostItRetriesWithGrowingPausesAndLogsOnceUntilDeactivated) {
+  // The connect thread's first pass, with nothing wanted, has ended in its 10 s check: a start
+  // during that pass would be read by it and answered again by its wake-up, one attempt more.
+  ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 10000));
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
     fRemote->SetActive(true);

@@ -225,7 +225,8 @@ TEST_F(SASRemote, AssignmentsFollowTheConsole) {
   EXPECT_TRUE(fRemote->TakeWritten().startsWith(char(0x06)));
 }
 
-// GPI events run the configured commands; a number beyond 64 is refused before anything happens.
+// GPI events run the configured commands; a number beyond 64 is refused before anything happens,
+// and the frames behind it are still read.
 TEST_F(SASRemote, GPIEventsPostTheirCommands) {
   fRemote->SetGPIOnCommand(1, "PLAYER 1-1 START");
   fRemote->SetGPIOffCommand(1, "PLAYER 1-1 STOP");
@@ -242,9 +243,11 @@ TEST_F(SASRemote, GPIEventsPostTheirCommands) {
     EXPECT_EQ(TakeEffects(), iStep.Effects);
   });
   fAnnounced->Clear();
-  EXPECT_THROW(fRemote->ParseInput(TSASConsole::Frame(SAS_GPI_EVENT, BytesFromHex("40 01"))), ERangeError);
-  EXPECT_TRUE(TakeEffects().isEmpty());
-  EXPECT_TRUE(TakeAnnouncements("SAS_GPI_ON").isEmpty());
+  // GPI 65 is skipped; GPI 1 behind it in the same read still runs.
+  fRemote->ParseInput(TSASConsole::Frame(SAS_GPI_EVENT, BytesFromHex("40 01")) +
+                      TSASConsole::Frame(SAS_GPI_EVENT, BytesFromHex("00 01")));
+  EXPECT_EQ(TakeEffects(), QStringList{"POST PLAYER 1-1 START"});
+  EXPECT_EQ(TakeAnnouncements("SAS_GPI_ON").size(), 1);
 }
 
 // Levels of voice tracking's players steer their volume by the sum of both levels; while voice
