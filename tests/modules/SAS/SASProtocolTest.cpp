@@ -2,7 +2,6 @@
 
 #include "modules/SAS/SASProtocol.h"
 
-#include "Classes/Base/ERangeError.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +63,12 @@ TEST_F(SASProtocolRemote, InputIsFramedAcknowledgedAndHandedOnInOrder) {
   }
 }
 
-// A handler's error reaches the caller once its frame is gone: the next input goes on behind it.
-TEST_F(SASProtocolRemote, AFrameWhoseHandlerFailsIsRemovedBeforeTheErrorIsPassedOn) {
-  EXPECT_THROW(fRemote->ParseInput(TSASConsole::Frame(SAS_GPI_EVENT, BytesFromHex("40 01"))), ERangeError);
+// A frame whose handler fails is answered, logged with the reason and removed: the next input goes
+// on behind it.
+TEST_F(SASProtocolRemote, AFrameWhoseHandlerFailsIsLoggedAndRemoved) {
+  fRemote->ParseInput(TSASConsole::Frame(SAS_GPI_EVENT, BytesFromHex("40 01")));
   EXPECT_EQ(HexBytes(fRemote->TakeWritten()), "06");
+  EXPECT_EQ(LogLines().filter("SAS: GPI 65 is out of range").size(), 1) << LogLines().join('\n').toStdString();
   EXPECT_TRUE(TakeAnnouncements("SAS_GPI_ON").isEmpty());
   fRemote->ParseInput(TSASConsole::Frame(99, {}));
   EXPECT_EQ(HexBytes(fRemote->TakeWritten()), "06");
