@@ -15,12 +15,15 @@
 #include "Classes/Serialization/PersistentFields.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace {
 
 const QString kMonitorThreadName = QStringLiteral("StreamMonitor MonitorThread");
-constexpr int kLockPollMilliseconds = 100;
+// The machine's time, not the program's clock: the pause only lets the lock's holder go on.
+constexpr std::chrono::milliseconds kLockRetryPause{5};
 
 }  // namespace
 
@@ -108,15 +111,19 @@ void TMonitoredStream::KeepSource(const Ref<ISourceControl>& iControl) {
   ChangeState(mssAvailable);
 }
 
-// The lock is taken with a time-out: the thread that deactivates the stream holds it while it
-// waits for this one to end.
+// The lock is only tried, with a short pause between tries: the thread that deactivates the stream
+// holds the lock while it waits for this one to end, and a wait for the lock would last until its
+// time-out, which on a clock that stands still never comes.
 void TMonitoredStream::MonitorThreadExecute() {
   TSimpleThread* thread = TSimpleThread::Current();
   while (!thread->Terminated()) {
     TSourceRequest request;
     {
-      const TUpdateGuard guard(*this, kLockPollMilliseconds);
-      if (!guard.Owns()) continue;
+      const TUpdateGuard guard(*this, 0);
+      if (!guard.Owns()) {
+        std::this_thread::sleep_for(kLockRetryPause);
+        continue;
+      }
       request = CheckSource();
     }
     if (request.Wanted) {
@@ -129,11 +136,12 @@ void TMonitoredStream::MonitorThreadExecute() {
       }
       if (thread->Terminated()) return;
       while (control) {
-        const TUpdateGuard guard(*this, kLockPollMilliseconds);
+        const TUpdateGuard guard(*this, 0);
         if (guard.Owns()) {
           KeepSource(control);
           break;
         }
+        std::this_thread::sleep_for(kLockRetryPause);
         if (thread->Terminated()) return;
       }
     }
