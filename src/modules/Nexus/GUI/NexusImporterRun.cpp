@@ -23,9 +23,8 @@
 #include <QSet>
 #include <QStringList>
 
-#include <vector>
-
 #include <algorithm>
+#include <vector>
 
 namespace {
 
