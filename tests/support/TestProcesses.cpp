@@ -24,6 +24,20 @@ QString ReadOutputUntil(QProcess& ioProcess, const std::function<bool(const QStr
   return output + QString::fromUtf8(ioProcess.readAll());
 }
 
+testing::AssertionResult EndsWithin(QProcess& ioProcess, int iWaitMs) {
+  if (ioProcess.waitForFinished(iWaitMs) || ioProcess.state() == QProcess::NotRunning)
+    return testing::AssertionSuccess();
+  QProcess gdb;
+  gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(ioProcess.processId()),
+                                     QStringLiteral("-batch"), QStringLiteral("-ex"),
+                                     QStringLiteral("thread apply all bt")});
+  gdb.waitForFinished(60000);
+  return testing::AssertionFailure() << ioProcess.program().toStdString() << " did not end within " << iWaitMs
+                                     << " ms; its error output:\n"
+                                     << ioProcess.readAllStandardError().toStdString() << "\nits threads:\n"
+                                     << gdb.readAllStandardOutput().toStdString();
+}
+
 int RESTListeningPort(const QString& iOutput) {
   static const QRegularExpression listening(QStringLiteral("REST remote listening on HTTP port (\\d+)"));
   const QRegularExpressionMatch match = listening.match(iOutput);

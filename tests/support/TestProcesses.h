@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 class QProcess;
@@ -17,6 +19,10 @@ void EndWithTheTest(QProcess& ioProcess);
 // it cannot delete what it keeps there (a copy of an item fetched from a server), which would stay
 // in the folder the machine's programs share.
 void UseTemporaryFolder(QProcess& ioProcess, const QString& iFolder);
+
+// Whether the process ended within iWaitMs; when it did not, the failure holds what every thread of
+// the process was doing (gdb's backtraces), and its error output, so a hang met once can be found.
+testing::AssertionResult EndsWithin(QProcess& ioProcess, int iWaitMs);
 
 // Reads a running process's output until iDone holds for all of it read so far, the process ends or
 // a minute passes (for a loaded machine), and returns what it read: a test waits for the state it

@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
@@ -170,5 +171,5 @@ TEST_F(DBFilesFrontEndIntegration, ImportAFileAndSynchronizeTheStorage) {
   ASSERT_TRUE(WaitUntil([&] { return Grab(sync, picture); }));
   Keys({"Escape"});
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
 }

@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
@@ -224,7 +225,7 @@ TEST_F(DBFrontEndIntegration, BrowseAFolderAndCreateOneWithoutAnyDialog) {
                               : TempPath(QStringLiteral("db-window.png"));
   ASSERT_TRUE(WaitUntil([&] { return Grab(window, picture); }));
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -263,7 +264,7 @@ TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   EXPECT_EQ(ItemTitles(copy), QStringList({"Waterloo"}));
   // A termination signal ends the window without its questions.
   program->terminate();
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -296,7 +297,7 @@ TEST_F(DBFrontEndIntegration, ASearchListsTheMatchesAndTheirPropertiesSaveANewTi
       << ItemTitles(file).join(", ").toStdString();
   EXPECT_EQ(ItemTitles(file), QStringList({"Waterloo", "Rock On"}));
   program->terminate();
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -336,7 +337,7 @@ TEST_F(DBFrontEndIntegration, AStationAddedInTheConfigurationIsInTheLibrary) {
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Database Configuration").isEmpty(); }));
   EXPECT_EQ(StationNames(file), stations + QStringList({"Studio 2"}));
   program->terminate();
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -384,7 +385,7 @@ TEST_F(DBFrontEndIntegration, AnImportSourceConfiguredInTheAdvertisingSettingsIs
   EXPECT_EQ(stored.count(R"("FileFormat":"M3U")"), 1) << stored.toStdString();
   EXPECT_EQ(stored.count(R"("FileFormat":"")"), 7) << stored.toStdString();
   program->terminate();
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -464,7 +465,7 @@ TEST_F(DBFrontEndIntegration, TwoUsersRetitlingOneItemKeepBothVersionsAfterResol
   ASSERT_TRUE(WaitUntil([&] { return Grab(windows[1], shown); }));
   for (const std::unique_ptr<QProcess>& program : programs) {
     program->terminate();
-    ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
 }

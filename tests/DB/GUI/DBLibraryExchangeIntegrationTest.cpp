@@ -14,6 +14,7 @@
 #include "Classes/SQL/SQLConnectionFactory.h"
 
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 
 #include <QFile>
 
@@ -143,6 +144,6 @@ TEST_F(DBLibraryExchangeIntegration, ExportTheLibraryAsCSVAndImportAChangedTitle
   })) << Titles(library).join(", ").toStdString();
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }

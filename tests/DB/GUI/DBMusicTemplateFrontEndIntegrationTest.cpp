@@ -4,6 +4,7 @@
 #include "modules/DBLite/GUI/TDBLiteModule.h"
 
 #include "support/GeneratorLibrary.h"
+#include "support/TestProcesses.h"
 
 #include "DB/DBTemplateAssignment.h"
 #include "Classes/Instance/IDBConnection.h"
@@ -276,6 +277,6 @@ TEST_F(DBMusicTemplateFrontEndIntegration, ANewMusicTemplateWithAnImportingBlock
   EXPECT_TRUE(StoredFiles(library, slot + 8 * kOneHour).isEmpty());
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }

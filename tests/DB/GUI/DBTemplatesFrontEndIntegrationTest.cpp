@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "modules/Core/TCoreModule.h"
 #include "modules/DBLite/GUI/TDBLiteModule.h"
@@ -121,6 +122,6 @@ TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredIn
   ASSERT_TRUE(WaitUntil([&] { return Grab(manager, picture); }));
   RequestClose(manager);
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }

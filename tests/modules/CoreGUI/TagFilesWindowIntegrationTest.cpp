@@ -1,6 +1,7 @@
 #include "DBServerTestLibrary.h"
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ TEST_F(TagFilesWindowIntegration, AFolderTreeFirstKeptForTheNextStartAndATitleWi
     Click(window, kOKButton);
     ASSERT_TRUE(WaitUntil([&] { return FileContent(song).contains("Tagged Title"); }));
     RequestClose(window);
-    ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
   const QByteArray panes = FileContent(paneFile);
@@ -121,7 +122,7 @@ TEST_F(TagFilesWindowIntegration, AFolderTreeFirstKeptForTheNextStartAndATitleWi
   const QString window = WaitForWindow("^Trevalon File Tagger$");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   const QByteArray kept = FileContent(paneFile);
   EXPECT_TRUE(kept.contains(desktop.toUtf8())) << kept.toStdString();
   EXPECT_FALSE(kept.contains(otherDesktop.toUtf8())) << kept.toStdString();
@@ -163,7 +164,7 @@ TEST_F(TagFilesWindowIntegration, TheStartConnectsTheDatabasesAndActivatesTheRem
     EXPECT_EQ(LogHas(root, "REST remote listening on "), test.Remotes);
     if (test.Library) {
       RequestClose(window);
-      ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+      ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
       EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
     } else {
       // The start's error is announced in a dialog of its own; the program is not asked to close.

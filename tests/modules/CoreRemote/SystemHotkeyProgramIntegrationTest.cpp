@@ -1,5 +1,6 @@
 #include "support/TProgramWindowTest.h"
 #include "support/TReportingTool.h"
+#include "support/TestProcesses.h"
 
 #include "modules/CoreRemote/TBaseHotkeyRemote.h"
 #include "modules/CoreRemote/TSysHotKey.h"
@@ -54,5 +55,5 @@ TEST_F(SystemHotkeyProgramIntegration, AKeyTypedInAnotherWindowRunsItsCommandAnd
   EXPECT_FALSE(LogHas(root, "Error (de-)activating"));
 
   RequestClose(window);
-  EXPECT_TRUE(station->waitForFinished(kProgramWaitMs));
+  EXPECT_TRUE(EndsWithin(*station, kProgramWaitMs));
 }

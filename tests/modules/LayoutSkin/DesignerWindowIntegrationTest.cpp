@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include <QColor>
 #include <QFile>
@@ -111,7 +112,7 @@ TEST_F(DesignerWindowIntegration, ADraggedPlaylistSavedInTheDesignerIsWhereThePl
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Confirmation$").isEmpty(); }));
   // Saved: the close asks nothing more.
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 
   program = StartProgram({"-rootfolder", root});
@@ -121,6 +122,6 @@ TEST_F(DesignerWindowIntegration, ADraggedPlaylistSavedInTheDesignerIsWhereThePl
   ASSERT_TRUE(WaitUntil([&] { return AssistButton(station) == before + QPoint(kDragX, kDragY); }))
       << "the playlist is at " << AssistButton(station).x() << "," << AssistButton(station).y();
   RequestClose(station);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }

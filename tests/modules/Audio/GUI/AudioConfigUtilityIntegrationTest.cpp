@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 #include "support/TestSoundServers.h"
 
 #include "Classes/Config/TMemIniFile.h"
@@ -64,7 +65,7 @@ TEST_F(AudioConfigUtilityIntegration, APulseAudioBufferTypedOnItsPageReachesTheE
   Keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Down"});
   Photograph(window, "jack");
   Keys({"Return"});
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs)) << "the utility did not close";
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs)) << "the utility did not close";
   ASSERT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 
   const TMemIniFile bass(root + "/config/bass.ini");

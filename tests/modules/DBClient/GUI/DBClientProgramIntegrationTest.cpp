@@ -116,7 +116,7 @@ TEST_F(DBClientProgramIntegration, AConnectionSignedInOnTheDatabasesPagePlaysThe
   ASSERT_TRUE(WaitUntil([&] { return Windows("TrevalonDB \\(Internet Client\\) Configuration").isEmpty(); }));
   const QPoint save = fDisplay.FromBottomRight(window, kSaveLeft, kSaveUp);
   Click(window, save.x(), save.y());
-  ASSERT_TRUE(utility->waitForFinished(kProgramWaitMs)) << "the utility did not close";
+  ASSERT_TRUE(EndsWithin(*utility, kProgramWaitMs)) << "the utility did not close";
   ASSERT_EQ(utility->exitCode(), 0) << utility->readAllStandardError().toStdString();
 
   const TMemIniFile databases(station + "/config/database.ini");

@@ -2,6 +2,7 @@
 
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "DB/SQL/LocalDBConnectionStrings.h"
 #include "Classes/SQL/ISQLConnection.h"
@@ -90,7 +91,7 @@ TEST_F(DBImporterWindowIntegration, TheOperatorAddsAFolderAndADroppedFileIsImpor
   ASSERT_FALSE(question.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", question});
   fDisplay.XDoTool({"key", "alt+y"});
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile settings(root + "/config/dbimporter.ini");

@@ -4,6 +4,7 @@
 
 #include "support/LoopbackPorts.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "Classes/Formats/IPersistentStorage.h"
 #include "modules/REST/TSimpleAuthManager.h"
@@ -65,7 +66,7 @@ TEST_F(DBServerWindowIntegration, TheOperatorEnablesTheServerAndClosesTheWindow)
   ASSERT_FALSE(question.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", question});
   fDisplay.XDoTool({"key", "alt+y"});
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   EXPECT_FALSE(Listening(port));
@@ -90,7 +91,7 @@ TEST_F(DBServerWindowIntegration, SIGTERMClosesTheWindowWithoutAsking) {
   ASSERT_FALSE(WaitForWindow("^TrevalonDB Server - ").isEmpty()) << program->readAllStandardError().toStdString();
   ASSERT_TRUE(WaitUntil([&] { return Listening(port); }));
   ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   EXPECT_FALSE(Listening(port));

@@ -89,7 +89,7 @@ TEST_F(EncoderConfigUtilityIntegration, AConnectionAddedInTheUtilityStreams) {
   // OK keeps its place at the bottom-right corner, whatever size the window took for its content.
   const QPoint ok = fDisplay.FromBottomRight(window, 138, 23);
   Click(window, ok.x(), ok.y());
-  ASSERT_TRUE(utility->waitForFinished(kProgramWaitMs)) << "the utility did not close";
+  ASSERT_TRUE(EndsWithin(*utility, kProgramWaitMs)) << "the utility did not close";
   ASSERT_EQ(utility->exitCode(), 0) << utility->readAllStandardError().toStdString();
 
   const TMemIniFile encoder(root + "/config/encoder.ini");
@@ -208,7 +208,7 @@ TEST_F(EncoderConfigUtilityIntegration, TheStatusWindowConnectsAndTheAircheckWin
   click(button(3), toolbarY);
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QProcess probe;
   probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a:0", "-show_entries",

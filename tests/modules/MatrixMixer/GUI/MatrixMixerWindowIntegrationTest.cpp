@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 #include "support/TestSoundServers.h"
 
 #include <QImage>
@@ -96,7 +97,7 @@ TEST_F(MatrixMixerWindowIntegration, AClickInTheGridRoutesTheMonitorToTheSink) {
     }
   }
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   EXPECT_FALSE(LogHas(root, QStringLiteral("Invalid record device")));
 }

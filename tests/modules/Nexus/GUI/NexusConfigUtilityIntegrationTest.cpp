@@ -1,5 +1,6 @@
 #include "support/TNexusFakeServer.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ TEST_F(NexusConfigUtilityIntegration, TheDatabaseDialogConfiguresTheAdvertisingI
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Configure MusicMaster Nexus Server").isEmpty(); }));
   const QPoint save = fDisplay.FromBottomRight(window, 138, 23);
   Click(window, save.x(), save.y());
-  ASSERT_TRUE(utility->waitForFinished(kProgramWaitMs)) << "the utility did not close";
+  ASSERT_TRUE(EndsWithin(*utility, kProgramWaitMs)) << "the utility did not close";
   EXPECT_EQ(utility->exitCode(), 0) << utility->readAllStandardError().toStdString();
   QFile settings(TempPath("station/config/database.ini"));
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));

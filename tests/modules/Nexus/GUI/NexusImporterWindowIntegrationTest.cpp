@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TNexusFakeServer.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "Classes/Formats/ISXMLDocument.h"
 
@@ -42,7 +43,7 @@ protected:
   }
 
   void ExpectEnds(QProcess& ioProgram, int iExitCode = 0) {
-    ASSERT_TRUE(ioProgram.waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(ioProgram, kProgramWaitMs));
     EXPECT_EQ(ioProgram.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ioProgram.exitCode(), iExitCode) << ioProgram.readAllStandardError().toStdString();
   }

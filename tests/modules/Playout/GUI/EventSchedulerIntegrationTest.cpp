@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include <QFile>
 #include <QProcess>
@@ -67,7 +68,7 @@ TEST_F(EventSchedulerIntegration, AnEventAddedInTheSchedulerIsInTheEventListWhen
   ASSERT_TRUE(WaitUntil([&] { return Events(root).contains("Top of the hour jingle"); }))
       << Events(root).toStdString();
   RequestClose(window);
-  ASSERT_TRUE(program.waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(program, kProgramWaitMs));
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_TRUE(Events(root).contains("Top of the hour jingle"));
 }

@@ -1,4 +1,5 @@
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 
 #include "DB/SQL/DBSchemaSetup.h"
 #include "DB/SQL/TDBConnectionLite.h"
@@ -49,7 +50,7 @@ protected:
 
   void Close(QProcess& ioProgram) {
     RequestClose(fWindow);
-    ASSERT_TRUE(ioProgram.waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(ioProgram, kProgramWaitMs));
     EXPECT_EQ(ioProgram.exitCode(), 0) << ioProgram.readAllStandardError().toStdString();
   }
 

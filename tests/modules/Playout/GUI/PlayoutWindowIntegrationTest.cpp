@@ -2,6 +2,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
 #include "support/TReportingTool.h"
+#include "support/TestProcesses.h"
 
 #include "DB/SQL/LocalDBConnectionStrings.h"
 #include "Classes/SQL/ISQLConnection.h"
@@ -181,7 +182,7 @@ protected:
   void CloseAndExpectTheInsertedFileBetweenFirstAndSecond(TOpenStation& ioStation,
                                                           const QByteArray& iInserted = "inserted.wav") {
     RequestClose(ioStation.Window);
-    ASSERT_TRUE(ioStation.Program->waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(*ioStation.Program, kProgramWaitMs));
     EXPECT_EQ(ioStation.Program->exitCode(), 0) << ioStation.Program->readAllStandardError().toStdString();
     QFile saved(ioStation.Root + "/config/default0.trp");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -263,7 +264,7 @@ TEST_F(PlayoutWindowIntegration, AutoAndPlayAirTheFirstItemAndAClosingWhilePlayi
   ASSERT_TRUE(WaitUntil([&] { return LogHas(root, "Stop: "); }));
   // Nothing plays now: the window closes without a question.
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   // The close saved the default playlist (the items' states are the program's own).
   QFile saved(root + "/config/default0.trp");
@@ -284,7 +285,7 @@ TEST_F(PlayoutWindowIntegration, ATerminationSignalEndsAPlayingStationAsACloseDo
   ASSERT_TRUE(WaitUntil([&] { return LogHas(station.Root, "\tStart: "); }));
 
   station.Program->terminate();
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
   EXPECT_EQ(station.Program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
   EXPECT_TRUE(LogHas(station.Root, "Stop: "));
@@ -300,7 +301,7 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   ASSERT_FALSE(WaitForWindow(kMainWindow).isEmpty()) << first->readAllStandardError().toStdString();
   for (const QString& again : {root + "/", TempPath("link")}) {
     const std::unique_ptr<QProcess> second = Start(again);
-    ASSERT_TRUE(second->waitForFinished(kProgramWaitMs)) << again.toStdString();
+    ASSERT_TRUE(EndsWithin(*second, kProgramWaitMs)) << again.toStdString();
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
   }
   EXPECT_EQ(Windows(kMainWindow).size(), 1);
@@ -311,7 +312,7 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   ASSERT_FALSE(question.isEmpty()) << config->readAllStandardError().toStdString();
   fDisplay.XDoTool({"windowfocus", "--sync", question});
   fDisplay.XDoTool({"key", "Return"});
-  ASSERT_TRUE(config->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*config, kProgramWaitMs));
   EXPECT_EQ(config->exitCode(), 0) << config->readAllStandardError().toStdString();
 
   // A folder differing in letter case is another station.
@@ -319,7 +320,7 @@ TEST_F(PlayoutWindowIntegration, ASecondStartOfTheSameFolderRaisesTheFirstAnothe
   ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).size() == 2; }));
   for (const QString& window : Windows(kMainWindow)) RequestClose(window);
   for (QProcess* program : {first.get(), other.get()}) {
-    ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+    ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
     EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   }
 }
@@ -342,7 +343,7 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoTheRowAboveGoesBeforeIt) {
     fDisplay.XDoTool({"mousemove", "--window", window, "--sync", "400", y});
   fDisplay.XDoTool({"mouseup", "1"});
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -511,7 +512,7 @@ TEST_F(PlayoutWindowIntegration, ADoubleClickedRowOpensItsPropertiesAndTheTitleT
   fDisplay.XDoTool({"key", "Return"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -555,7 +556,7 @@ TEST_F(PlayoutWindowIntegration, MassEditOnThreeRowsSetsTheirArtistAfterOK) {
   fDisplay.XDoTool({"key", "Return"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mass Edit$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
   QFile saved(station.Root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -623,7 +624,7 @@ TEST_F(PlayoutWindowIntegration, AContainerOpenedFromThePlaylistShowsItsContentT
   click(kDialogOkX, kDialogOkY);
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -688,7 +689,7 @@ protected:
     Click(ioOpen, kDialogOkX, kDialogOkY);
     EXPECT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
     RequestClose(ioOpen.Window);
-    EXPECT_TRUE(ioOpen.Program->waitForFinished(kProgramWaitMs));
+    EXPECT_TRUE(EndsWithin(*ioOpen.Program, kProgramWaitMs));
     EXPECT_EQ(ioOpen.Program->exitCode(), 0) << ioOpen.Program->readAllStandardError().toStdString();
     QFile saved(ioOpen.Root + "/config/default0.trp");
     EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -789,7 +790,7 @@ TEST_F(PlayoutWindowIntegration, ScreenObjectsShowRightOfThePlaylistsAndTheSwitc
   }
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
 }
 
@@ -834,7 +835,7 @@ TEST_F(PlayoutWindowIntegration, ARowDraggedOntoThePFLPlayerPlaysOnItsDevice) {
   }
 
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   QFile saved(root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -878,7 +879,7 @@ TEST_F(PlayoutWindowIntegration, MixdownSelectionRendersTheRowIntoAWav) {
   fDisplay.XDoTool({"key", "Escape"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mixdown$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
 
   QProcess probe;
   probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name:format=duration",
@@ -934,7 +935,7 @@ TEST_F(PlayoutWindowIntegration, TheSecondLaneDraggedLeftInTheMixEditorMovesTheF
   fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", "822", "480", "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral("^Mix Editor$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
   QFile saved(station.Root + "/config/default0.trp");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -977,7 +978,7 @@ TEST_F(PlayoutWindowIntegration, TheFileRecorderWindowAddsARecording) {
                     "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return LogHas(station.Root, "File Recorder: Started recording into " + file); }));
   RequestClose(window);
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
 
   QProcess probe;
@@ -1045,7 +1046,7 @@ TEST_F(PlayoutWindowIntegration, MinimizedToTheTrayTheWindowComesBackFromItsIcon
     ASSERT_TRUE(WaitUntil([&] { return Windows(kMainWindow).contains(window); }));
   }
   RequestClose(window);
-  ASSERT_TRUE(station.Program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*station.Program, kProgramWaitMs));
   EXPECT_EQ(station.Program->exitCode(), 0) << station.Program->readAllStandardError().toStdString();
 }
 
@@ -1105,7 +1106,7 @@ TEST_F(PlayoutWindowIntegration, ShiftClickOnAnHourOfALibraryItemKeepsOnlyThatHo
                     QString::number(kDialogOkY), "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return Windows(QStringLiteral(" - Trevalon$")).isEmpty(); }));
   RequestClose(window);
-  ASSERT_TRUE(program->waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(EndsWithin(*program, kProgramWaitMs));
   EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardError().toStdString();
   const Ref<ISQLResultSet> rows = CreateSQLConnection(SQLiteConnectionString(library, {}, {}))
                                       ->PrepareStatement("SELECT hours FROM item_restrictions WHERE item=1")

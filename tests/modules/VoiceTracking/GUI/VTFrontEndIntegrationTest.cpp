@@ -2,6 +2,7 @@
 
 #include "support/AudioFixtures.h"
 #include "support/TProgramWindowTest.h"
+#include "support/TestProcesses.h"
 #include "support/TestSoundServers.h"
 
 #include "platform/audio/devices/TAudioInput.h"
@@ -88,7 +89,7 @@ protected:
     input.Stop();
   }
   int ExitCode(QProcess& ioProgram) {
-    EXPECT_TRUE(ioProgram.waitForFinished(kProgramWaitMs)) << ioProgram.readAllStandardError().toStdString();
+    EXPECT_TRUE(EndsWithin(ioProgram, kProgramWaitMs)) << ioProgram.readAllStandardError().toStdString();
     return ioProgram.exitCode();
   }
   QString Output() const { return fPlaylist + "-vt.trp"; }
