@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
-// Installs a time zone for the C library's rules (TZ) for the scope's life.
+// Installs a time zone for the C library's rules (TZ) for the scope's life. The tests' main sets TZ
+// before any thread starts, so that changing it here never adds to the environment while another
+// thread reads it.
 class TTimeZoneScope {
 public:
   explicit TTimeZoneScope(const char* iZone) {
