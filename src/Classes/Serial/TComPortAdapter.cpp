@@ -9,10 +9,15 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kComPortSendData = QStringLiteral("COMPORT_SENDDATA");
 const QString kComPortData = QStringLiteral("COMPORT_DATA");
+// The machine's time, not the program's clock: the pause only lets the bracket's holder go on.
+constexpr std::chrono::milliseconds kBracketRetryPause{5};
 
 // The port number of "COMn", 0 for any other name. Letter case does not matter: "com1" is COM1.
 int ComPortNumber(const QString& iName) {
@@ -113,10 +118,15 @@ void TComPortAdapter::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
 }
 
 void TComPortAdapter::DataAvailable(int iCount) {
-  // Close waits for this report, so it gives up the bracket when the port is being closed.
+  // Close holds the bracket while it waits for this report, so the bracket is only tried, with a
+  // short pause between tries, until the port is being closed: a wait for it would last until its
+  // time-out, which on a clock that stands still never comes.
   while (!fComPort->Stopping()) {
-    TUpdateGuard guard(*this, 100);
-    if (!guard.Owns()) continue;
+    TUpdateGuard guard(*this, 0);
+    if (!guard.Owns()) {
+      std::this_thread::sleep_for(kBracketRetryPause);
+      continue;
+    }
     const QByteArray bytes = fComPort->Read(iCount);
     if (!bytes.isEmpty()) SendMessageWithData(kComPortData, {fPort, bytes});
     return;
