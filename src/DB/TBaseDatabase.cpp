@@ -3,6 +3,7 @@
 #include "Playlist/IPlaylist.h"
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
 #include "Classes/Base/Translate.h"
 #include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/TStandardAttributeList.h"
@@ -186,11 +187,15 @@ void TBaseDatabase::ConnectThreadProc(bool iCycleFirst) {
   }
 }
 
+// The cycle's brackets wait for the lock without limit but give up once the database is being
+// deleted (a bracket with a time-out does): a database shares its list's lock, and the list may let
+// its last reference go, and so join this thread, while it holds that lock.
 void TBaseDatabase::RunConnectCycle() {
   std::uint64_t generation = 0;
   TDatabaseState state = dsDisconnected;
   {
-    TUpdateGuard guard(*this);
+    TUpdateGuard guard(*this, kInfinite);
+    if (!guard.Owns()) return;
     state = fState;
     if (state == dsDisconnected || IsDeleting()) return;
     generation = fDeactivations;
@@ -203,7 +208,8 @@ void TBaseDatabase::RunConnectCycle() {
     } catch (const Exception& error) {
       failure = error.Message();
     }
-    TUpdateGuard guard(*this);
+    TUpdateGuard guard(*this, kInfinite);
+    if (!guard.Owns()) return;
     if (failure.isEmpty()) {
       if (!AttemptOvertaken(generation)) ConnectedIdle();
       return;
@@ -222,8 +228,8 @@ void TBaseDatabase::RunConnectCycle() {
   } catch (const Exception& failure) {
     error = failure.Message();
   }
-  TUpdateGuard guard(*this);
-  if (AttemptOvertaken(generation)) return;
+  TUpdateGuard guard(*this, kInfinite);
+  if (!guard.Owns() || AttemptOvertaken(generation)) return;
   if (!connected) {
     // Said once per outage: a library that stays unreachable is retried every cycle for as long as
     // the program runs.

@@ -4,8 +4,11 @@
 #include "DB/TSyncDatabaseSearchHandler.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Base/TMutex.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 class Database : public TDBTest {
 protected:
@@ -16,7 +19,7 @@ protected:
     fDatabase->AddObserver(fMessages->Handle());
   }
   void TearDown() override {
-    fDatabase->RemoveObserver(fMessages->Handle());
+    if (fDatabase) fDatabase->RemoveObserver(fMessages->Handle());
     fDatabase = {};
     fMessages.reset();
     TInstanceTest::TearDown();
@@ -142,6 +145,22 @@ TEST_F(Database, AHangingConnectBlocksNobody) {
   EXPECT_EQ(fDatabase->GetState(), dsDisconnected);
   EXPECT_EQ(fDatabase->TakeCalls(), (QStringList{"disconnect"}));
   EXPECT_FALSE(LogLines().contains("Info:Connected to Test Database"));
+}
+
+// A database shares its list's lock, and the list may let the database's last reference go, and so
+// wait for its connect thread to end, while it holds that lock: a cycle waiting for the lock then
+// gives up instead of waiting for ever.
+TEST_F(Database, ACycleWaitingForTheLockEndsWhenTheDatabaseGoesUnderIt) {
+  const Ref<IMutex> listLock = MakeRef<TMutex>();
+  fDatabase->SetSharedLock(listLock);
+  fDatabase->SetActive(true);
+  AwaitCycleEnd();
+  listLock->Lock();
+  fClock.Advance(TBaseDatabase::kConnectCycle);
+  // The cycle's wait for the lock has no deadline.
+  ASSERT_TRUE(fClock.AwaitWaiterUntil(std::numeric_limits<std::int64_t>::max()));
+  fDatabase = {};
+  listLock->Unlock();
 }
 
 TEST_F(Database, ActivatingAnActiveDatabaseAgainDoesNothing) {
