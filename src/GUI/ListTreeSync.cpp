@@ -182,7 +182,7 @@ TListSnapshot TakeListSnapshot(IBaseList& iList) {
   snapshot.Metadata.reserve(count);
   for (int i = 0; i < count; ++i) {
     snapshot.Items.push_back(iList.GetListItem(i));
-    snapshot.Metadata.push_back(iList.GetListItemMetadata(i));
+    snapshot.Metadata.push_back(iList.PeekListItemMetadata(i));
   }
   return snapshot;
 }

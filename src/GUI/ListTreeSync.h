@@ -31,7 +31,9 @@ struct TListSnapshot {
   std::vector<Ref<IInterface>> Metadata;
 };
 
-// The list's items and metadata, taken under its read lock.
+// The list's items and metadata, taken under its read lock; metadata the list has not made yet
+// (IBaseList::PeekListItemMetadata) stay none: the rows of a search's hits need none to be shown,
+// and the lists made of the rows (a selection, a drag) make their own.
 TListSnapshot TakeListSnapshot(IBaseList& iList);
 
 // Brings the rows under iParent into line with the snapshot. Items are compared by identity. A

@@ -110,6 +110,12 @@ Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TPlaylist>(iInstance, false);
 }
 
+Ref<IPlaylist> CreateSearchResultPlaylist(const Ref<IInstanceData>& iInstance) {
+  const auto playlist = MakeRef<TPlaylist>(iInstance, false);
+  playlist->DeferEntryMetadata();
+  return playlist;
+}
+
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance) {
   return MakeRef<TTemporaryPlaylist>(iInstance, false);
 }

@@ -51,7 +51,7 @@ TPlaylist::~TPlaylist() {
   MarkDeleting();
   // Items and metadata may outlive the list: none may report to it any more.
   for (TEntry& entry : fEntries) {
-    entry.Metadata->fIndexed = false;
+    if (entry.Metadata) entry.Metadata->fIndexed = false;
     if (!entry.Watched) continue;
     auto* item = CachedDynamicCast<TPlaylistItem>(entry.Item.Get());
     item->UnwatchTiming(fTimingChanges);
@@ -71,8 +71,13 @@ Ref<IPlaylistItem> TPlaylist::DoGetPlaylistItem(int iIndex) const {
   return Ref<IPlaylistItem>(fEntries[iIndex].Item);
 }
 
-Ref<IPlaylistItemMetadata> TPlaylist::DoGetPlaylistItemMetadata(int iIndex) const {
-  return Ref<IPlaylistItemMetadata>(fEntries[iIndex].Metadata);
+Ref<IPlaylistItemMetadata> TPlaylist::DoGetPlaylistItemMetadata(int iIndex) {
+  return Ref<IPlaylistItemMetadata>(&EntryMetadata(iIndex));
+}
+
+TPlaylistItemMetadata& TPlaylist::EntryMetadata(int iIndex) {
+  MetadataAt(iIndex);
+  return *fEntries[iIndex].Metadata;
 }
 
 Ref<IPlaylistItem> TPlaylist::GetItem(int iIndex) {
@@ -96,15 +101,18 @@ Ref<IPlaylistItemMetadata> TPlaylist::GetMetadataOfItem(const Ref<IPlaylistItem>
 TDateTime TPlaylist::GetStartTime(int iIndex, TStartTimeType iType) {
   TReadGuard guard(*this);
   CheckIndex(iIndex, false);
-  return fEntries[iIndex].Metadata->GetStartTime(iType);
+  return EntryMetadata(iIndex).GetStartTime(iType);
+}
+
+bool TPlaylist::IsHistoryEntry(const TEntry& iEntry) {
+  return iEntry.Metadata && (iEntry.Metadata->fState == pisPlayed || iEntry.Metadata->fState == pisSkipped);
 }
 
 int TPlaylist::GetHistoryCount() {
   TReadGuard guard(*this);
   int count = 0;
   for (const TEntry& entry : fEntries) {
-    const TPlaylistItemState state = entry.Metadata->fState;
-    if (state != pisPlayed && state != pisSkipped) break;
+    if (!IsHistoryEntry(entry)) break;
     ++count;
   }
   return count;
@@ -112,10 +120,7 @@ int TPlaylist::GetHistoryCount() {
 
 int TPlaylist::GetTotalHistoryCount() {
   TReadGuard guard(*this);
-  int count = 0;
-  for (const TEntry& entry : fEntries)
-    if (entry.Metadata->fState == pisPlayed || entry.Metadata->fState == pisSkipped) ++count;
-  return count;
+  return int(std::count_if(fEntries.begin(), fEntries.end(), IsHistoryEntry));
 }
 
 Ref<IPlaylistItem> TPlaylist::GetNext(const Ref<IPlaylistItem>& iItem) {
@@ -128,8 +133,9 @@ Ref<IPlaylistItem> TPlaylist::GetNext(const Ref<IPlaylistItem>& iItem) {
 int TPlaylist::IndexOfUniqueID(const QString& iID) {
   TReadGuard guard(*this);
   if (!fUniqueIDs.contains(iID)) return -1;
+  // An entry whose metadata are deferred has no ID yet.
   for (int i = 0, count = static_cast<int>(fEntries.size()); i < count; ++i)
-    if (fEntries[i].Metadata->fUniqueID == iID) return i;
+    if (fEntries[i].Metadata && fEntries[i].Metadata->fUniqueID == iID) return i;
   return -1;
 }
 
@@ -202,7 +208,8 @@ Ref<IInterface> TPlaylist::CreateMetadata(const Ref<IInterface>&) {
 }
 
 void TPlaylist::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
-  if (!Supports<IPlaylistItem>(iItem) || !CachedDynamicCast<TPlaylistItemMetadata>(iMetadata.Get()))
+  const bool deferred = !iMetadata && fDefersMetadata;
+  if (!Supports<IPlaylistItem>(iItem) || !(deferred || CachedDynamicCast<TPlaylistItemMetadata>(iMetadata.Get())))
     throw EListError(Translate("Interface not supported"));
   TSerializableList::ValidateItem(iItem, iMetadata, iIndex);
 }
@@ -216,19 +223,7 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   const bool isBreak = CachedDynamicCast<IBreakPlaylistItem>(item) != nullptr;
   fEntries.insert(fEntries.begin() + iIndex,
                   TEntry{item, metadata, isError, isBreak, watchable != nullptr, {}, fChangeMessages});
-  metadata->fIndexed = true;
-  metadata->fIndexedUniqueID = metadata->fUniqueID;
-  ReindexUniqueID({}, metadata->fUniqueID);
-  // The ID is written without an update of its own (whose change message, timing report and
-  // re-indexing cost a quarter of adding 100,000 search hits) and without a change bit: the entry
-  // is new, and the playlist's change message tells of it with its ID.
-  if (GivesEntriesUniqueIDs() &&
-      NeedsNewUniqueID(metadata->fUniqueID, fUniqueIDs.value(metadata->fUniqueID))) {
-    const QString id = CreateGUIDString();
-    ReindexUniqueID(metadata->fIndexedUniqueID, id);
-    metadata->fUniqueID = id;
-    metadata->fIndexedUniqueID = id;
-  }
+  if (metadata) IndexEntryMetadata(*metadata);
   if (watchable)
     watchable->WatchTiming(fTimingChanges);
   else
@@ -242,11 +237,42 @@ void TPlaylist::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& i
   if (isError) ++fErrorEntries;
 }
 
+void TPlaylist::IndexEntryMetadata(TPlaylistItemMetadata& ioMetadata) {
+  ioMetadata.fIndexed = true;
+  ioMetadata.fIndexedUniqueID = ioMetadata.fUniqueID;
+  ReindexUniqueID({}, ioMetadata.fUniqueID);
+  // The ID is written without an update of its own (whose change message, timing report and
+  // re-indexing cost a quarter of adding 100,000 search hits) and without a change bit: the entry
+  // is new (or its metadata are), and the playlist's change message tells of it with its ID.
+  if (GivesEntriesUniqueIDs() && NeedsNewUniqueID(ioMetadata.fUniqueID, fUniqueIDs.value(ioMetadata.fUniqueID))) {
+    const QString id = CreateGUIDString();
+    ReindexUniqueID(ioMetadata.fIndexedUniqueID, id);
+    ioMetadata.fUniqueID = id;
+    ioMetadata.fIndexedUniqueID = id;
+  }
+}
+
+void TPlaylist::MakeDeferredMetadata(int iIndex) {
+  TEntry& entry = fEntries[iIndex];
+  fMetadata[iIndex] = CreateMetadata(fItems[iIndex]);
+  entry.Metadata = CachedDynamicCast<TPlaylistItemMetadata>(fMetadata[iIndex].Get());
+  IndexMetadata(entry.Item->GetObjectID(), fMetadata[iIndex]);
+  IndexEntryMetadata(*entry.Metadata);
+  // The metadata hold what the timing pass gave the entry: nothing changed that an observer could
+  // have seen but an underrun (the pass makes the metadata of an entry it gives one), and what a
+  // content digest reads (the new ID).
+  fUnderrunEntries -= entry.Timing.HoldsUnderrun ? 1 : 0;
+  if (entry.Timing.Publish(*entry.Metadata)) NoteUnderrunChange(*entry.Item);
+  fUnderrunEntries += entry.Timing.HoldsUnderrun ? 1 : 0;
+  if (fContentWatched) fContentChanges.MarkAll();
+}
+
 void TPlaylist::ItemDeleting(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,
                              bool iClearing) {
-  TPlaylistItemMetadata& metadata = *fEntries[iIndex].Metadata;
-  ReindexUniqueID(metadata.fIndexedUniqueID, {});
-  metadata.fIndexed = false;
+  if (TPlaylistItemMetadata* metadata = fEntries[iIndex].Metadata) {
+    ReindexUniqueID(metadata->fIndexedUniqueID, {});
+    metadata->fIndexed = false;
+  }
   TSerializableList::ItemDeleting(iItem, iMetadata, iIndex, iClearing);
 }
 
@@ -264,9 +290,9 @@ void TPlaylist::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>&
   } else {
     --fUnwatchedCount;
   }
-  fTimingChanges.Forget(entry.Metadata);
+  if (entry.Metadata) fTimingChanges.Forget(entry.Metadata);
   if (fContentWatched) {
-    fContentChanges.Forget(entry.Metadata);
+    if (entry.Metadata) fContentChanges.Forget(entry.Metadata);
     fContentChanges.MarkAll();
   }
   if (entry.IsError) --fErrorEntries;
@@ -339,7 +365,8 @@ bool TPlaylist::TakeContentChanges(std::vector<int>& oIndices) {
   };
   for (std::size_t i = 0; i < fEntries.size(); ++i) {
     const TEntry& entry = fEntries[i];
-    if (!entry.Watched || changed(entry.Item.Get()) || changed(entry.Metadata)) oIndices.push_back(int(i));
+    if (!entry.Watched || changed(entry.Item.Get()) || (entry.Metadata && changed(entry.Metadata)))
+      oIndices.push_back(int(i));
   }
   return true;
 }

@@ -85,6 +85,12 @@ public:
   void SaveToFile(const QString& iFilename) override;
 
   // Beyond the interface.
+  // From now on an entry added without metadata gets its metadata (with its unique ID and the
+  // times the timing pass gave it) only when that is first asked for: a search's 100,000 hits are
+  // listed and shown without 100,000 metadata objects, and only the hits used get one. The view
+  // reads the list through PeekListItemMetadata; a list made from this one by CreateEmpty or
+  // Clone makes its metadata at once again.
+  void DeferEntryMetadata() { fDefersMetadata = true; }
   Ref<IPlaylistItemMetadata> GetPlaylistItemMetadata(int iIndex) { return GetMetadata(iIndex); }
   // The number of entries anywhere in the list that were played or skipped.
   int GetTotalHistoryCount();
@@ -93,7 +99,7 @@ public:
   TTimeValue GetRemainingDuration() { return ReadLocked(fRemainingDuration); }
   // Without locking, for callers that hold the lock; the index must be valid.
   Ref<IPlaylistItem> DoGetPlaylistItem(int iIndex) const;
-  Ref<IPlaylistItemMetadata> DoGetPlaylistItemMetadata(int iIndex) const;
+  Ref<IPlaylistItemMetadata> DoGetPlaylistItemMetadata(int iIndex);
   // The entries whose item or metadata opened or closed an update since the last call, as indices
   // in ascending order (entries whose items do not report their updates are always among them);
   // false when every entry is to be read again instead: at the first call, after entries were
@@ -110,6 +116,8 @@ protected:
   // An entry as the playlist's own classes see it; the list's vectors hold the metadata.
   struct TEntry {
     Ref<IPlaylistItem> Item;
+    // None while deferred (DeferEntryMetadata): the entry is in state Normal with no flags beyond
+    // the timing pass's, and its times are those of Timing.
     TPlaylistItemMetadata* Metadata;
     bool IsError;
     bool IsBreak;
@@ -145,6 +153,8 @@ protected:
   void ItemMoveDone(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iOldIndex,
                     int iNewIndex) override;
   Ref<IInterface> CreateMetadata(const Ref<IInterface>& iItem) override;
+  bool DefersMetadata() const override { return fDefersMetadata; }
+  void MakeDeferredMetadata(int iIndex) override;
   // Bit 2 of an entry's metadata (its times) becomes the playlist's bit 8; a change of ID, state
   // or flags also invalidates the playlist, so that its times are recomputed.
   void MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::int64_t iMetadataID) override;
@@ -169,6 +179,8 @@ protected:
   virtual bool GivesEntriesUniqueIDs() const { return true; }
 
   const TEntries& Entries() const { return fEntries; }
+  // Entry iIndex's metadata, made now when it was deferred; under the lock.
+  TPlaylistItemMetadata& EntryMetadata(int iIndex);
   // Sets the flags of iMask in entry iIndex's metadata to those of iValue, the others staying, and in
   // the timing inputs' copy of them: that copy stays true also where the metadata cannot report the
   // write (one made while it announces an earlier change, whose pass made it).
@@ -208,6 +220,11 @@ private:
   void MetadataUpdateOpened(TPlaylistItemMetadata& iMetadata);
   void MetadataUpdateClosed(TPlaylistItemMetadata& iMetadata);
 
+  // Whether the entry was played or skipped; one whose metadata are deferred is Normal.
+  static bool IsHistoryEntry(const TEntry& iEntry);
+  // Counts a new entry's metadata (or metadata made for an entry) in the index of IDs, with a new
+  // GUID when its ID is empty or held by another entry.
+  void IndexEntryMetadata(TPlaylistItemMetadata& ioMetadata);
   // A new GUID for an entry whose ID is empty or held by another entry.
   void EnsureUniqueID(TPlaylistItemMetadata& ioMetadata);
   void ReindexUniqueID(const QString& iOld, const QString& iNew);
@@ -245,6 +262,7 @@ private:
 
   QString fTitle;
   TDateTime fBaseTime = 0;
+  bool fDefersMetadata = false;
   TEntries fEntries;
   // Counts the calls of SendChangeMessage.
   std::uint64_t fChangeMessages = 0;

@@ -1,6 +1,7 @@
 #include "Playlist/TPlaylistEntryTiming.h"
 
 #include "Playlist/TPlaylistItemMetadata.h"
+#include "Classes/Objects/TReadGuard.h"
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr TPlaylistItemStatusFlags kTimingPassFlags{pisfFixedStart, pisfFixedSta
 }  // namespace
 
 void TPlaylistEntryTiming::ReadItem(IPlaylistItem& iItem) {
+  // Held once for the ten reads, each of which takes it again (re-entering a held lock costs a
+  // fraction of taking it: adding 100,000 search hits spent a third of its time in the locks).
+  TReadGuard guard(iItem);
   Duration = iItem.GetEffectivePlaybackDuration();
   ItemDuration = iItem.GetDuration();
   Padding = iItem.GetPadding();
@@ -48,4 +52,9 @@ bool TPlaylistEntryTiming::Publish(TPlaylistItemMetadata& ioMetadata) {
   Unpublished = false;
   HoldsUnderrun = Times.Underrun > 0;
   return underrunChanged;
+}
+
+void TPlaylistEntryTiming::PublishDeferred() {
+  Times.Flags = Times.Flags * kTimingPassFlags;
+  Unpublished = false;
 }

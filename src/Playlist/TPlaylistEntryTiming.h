@@ -64,4 +64,7 @@ struct TPlaylistEntryTiming {
   void ReadMetadata(const TPlaylistItemMetadata& iMetadata);
   // Inside an update of the metadata: whether the metadata's underrun changed.
   bool Publish(TPlaylistItemMetadata& ioMetadata);
+  // For an entry whose metadata are not made yet (TPlaylist::DeferEntryMetadata), which have no
+  // flags but the pass's and will take the times when made; for times without an underrun.
+  void PublishDeferred();
 };

@@ -35,15 +35,17 @@ std::vector<TPlaylist::TItemErrorCheck> TPlaylist::CopiesToCheck(int iFirst, int
 void TPlaylist::ApplyErrorChecks(const std::vector<TItemErrorCheck>& iChecks, std::size_t iCount) {
   // One update: the flags end in one timing pass and one change message.
   TUpdateGuard guard(*this);
-  QHash<const IPlaylistItem*, TPlaylistItemMetadata*> entries;
-  for (const TEntry& entry : fEntries) entries.insert(entry.Item.Get(), entry.Metadata);
+  QHash<const IPlaylistItem*, int> entries;
+  for (int i = 0, count = int(fEntries.size()); i < count; ++i) entries.insert(fEntries[i].Item.Get(), i);
   for (std::size_t i = 0; i < iCount; ++i) {
     const TItemErrorCheck& check = iChecks[i];
     // An entry removed meanwhile has nothing to flag; a duration measured by the check goes to the
     // item only when the check measured it (an edit made meanwhile is kept otherwise).
-    TPlaylistItemMetadata* metadata = entries.value(check.Item.Get());
-    if (!metadata) continue;
-    SetErrorFlag(*metadata, !check.Error.isEmpty());
+    const int index = entries.value(check.Item.Get(), -1);
+    if (index < 0) continue;
+    // Deferred metadata have no error flag to clear.
+    if (!fEntries[index].Metadata && check.Error.isEmpty()) continue;
+    SetErrorFlag(EntryMetadata(index), !check.Error.isEmpty());
     if (check.Copy->GetDuration() != check.DurationBefore) check.Item->SetDuration(check.Copy->GetDuration());
   }
 }

@@ -97,7 +97,7 @@ void TPlaylist::RefreshEntryTiming(TEntry& ioEntry) {
            std::binary_search(fChangedTimingInputs.begin(), fChangedTimingInputs.end(), iObject);
   };
   if (fReadAllTimingInputs || !ioEntry.Watched || changed(ioEntry.Item.Get())) ioEntry.Timing.ReadItem(*ioEntry.Item);
-  if (fReadAllTimingInputs || changed(ioEntry.Metadata)) ReadEntryMetadata(ioEntry);
+  if (ioEntry.Metadata && (fReadAllTimingInputs || changed(ioEntry.Metadata))) ReadEntryMetadata(ioEntry);
 }
 
 void TPlaylist::RefreshTimingInputs() {
@@ -108,14 +108,17 @@ void TPlaylist::RefreshTimingInputs() {
 void TPlaylist::SetEntryStatusFlags(int iIndex, const TPlaylistItemStatusFlags& iMask,
                                     const TPlaylistItemStatusFlags& iValue) {
   TEntry& entry = fEntries[iIndex];
-  const TPlaylistItemStatusFlags old = entry.Metadata->GetStatusFlags();
+  TPlaylistItemMetadata& metadata = EntryMetadata(iIndex);
+  const TPlaylistItemStatusFlags old = metadata.GetStatusFlags();
   const TPlaylistItemStatusFlags wanted = (old - iMask) + (iValue * iMask);
-  if (wanted != old) entry.Metadata->SetStatusFlags(wanted);
+  if (wanted != old) metadata.SetStatusFlags(wanted);
   TPlaylistItemStatusFlags& known = entry.Timing.Times.Flags;
   known = (known - iMask) + (iValue * iMask);
 }
 
 void TPlaylist::ReadEntryMetadata(TEntry& ioEntry) {
+  // Deferred metadata will hold what the entry's timing holds: there is nothing to read.
+  if (!ioEntry.Metadata) return;
   fUnderrunEntries -= ioEntry.Timing.HoldsUnderrun ? 1 : 0;
   ioEntry.Timing.ReadMetadata(*ioEntry.Metadata);
   fUnderrunEntries += ioEntry.Timing.HoldsUnderrun ? 1 : 0;
@@ -166,6 +169,15 @@ void TPlaylist::PublishTimes() {
   TMetadataUpdates updates;
   for (const int index : fUnpublishedIndices) {
     TEntry& entry = fEntries[index];
+    // Deferred metadata take the times when made. The views look for underruns in the metadata:
+    // an entry given one gets its metadata now.
+    if (!entry.Metadata) {
+      if (entry.Timing.Times.Underrun > 0)
+        MakeDeferredMetadata(index);
+      else
+        entry.Timing.PublishDeferred();
+      continue;
+    }
     // A new entry's times are written without an update of its metadata: the playlist's change
     // message tells of the entry whole, and a change message of each of 100,000 added entries
     // (forwarded by the playlist to its views, one per row) cost more than adding them.
@@ -505,7 +517,7 @@ void TPlaylist::SkipToTime(TDateTime iTime) {
   // nothing about iTime: only calculated ones take part.
   int skipped = -1;
   for (int k = static_cast<int>(fEntries.size()) - 1; k >= 0; --k) {
-    const TPlaylistItemMetadata& metadata = *fEntries[k].Metadata;
+    const TPlaylistItemMetadata& metadata = EntryMetadata(k);
     const TDateTime start = metadata.fStartTimes[sttCalculated];
     if (start == -1.0 || !metadata.fStatusFlags.Contains(pisfRealtime)) continue;
     if (start <= iTime) {
@@ -514,7 +526,7 @@ void TPlaylist::SkipToTime(TDateTime iTime) {
     }
   }
   if (skipped < 0) return;
-  const TDateTime start = fEntries[skipped].Metadata->fStartTimes[sttCalculated];
+  const TDateTime start = EntryMetadata(skipped).fStartTimes[sttCalculated];
   // An entry the list refuses to let go (a subclass may keep playing ones) stays where it is.
   int position = 0;
   for (int i = 0; i < skipped; ++i)

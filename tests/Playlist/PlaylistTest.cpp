@@ -10,10 +10,12 @@
 #include "Playlist/TTemporaryPlaylist.h"
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
+#include "Classes/Base/TimeText.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
 #include <future>
@@ -445,4 +447,76 @@ TEST_F(Playlist, ErrorCheckOpensTheItemsOutsideTheLockAndWritesTheResultsBack) {
   EXPECT_DOUBLE_EQ(playlist->GetItem(0)->GetDuration(), 42);
   EXPECT_TRUE(playlist->GetMetadata(1)->GetStatusFlags().Contains(pisfError));
   TLockProbingItem::sPlaylist = nullptr;
+}
+
+// A search's hits get their metadata when first asked for, holding what the metadata of entries
+// made at once hold (the times of the timing pass, a unique ID in the index); the error check,
+// deleting and clearing work on hits whose metadata were never made.
+TEST_F(Playlist, SearchHitsGetTheirMetadataWhenFirstAskedFor) {
+  fClock.SetNow(EncodeDateTime(2024, 1, 15, 11, 0));
+  // The second entry waits for its hard fixed time: the timing pass gives it an underrun.
+  const Ref<IPlaylistItem> fixed = Dummy("Fixed", 60);
+  fixed->SetTiming(timHard);
+  fixed->SetFixTime(ISOToTime("11:10:00", -1));
+  const std::vector<Ref<IPlaylistItem>> items = {Dummy("A", 300), fixed, Dummy("C", 30)};
+  const auto fill = [&](const Ref<IPlaylist>& iPlaylist) {
+    TUpdateGuard guard(*iPlaylist);
+    iPlaylist->SetBaseTime(ISOToTime("11:00:00", -1));
+    for (const Ref<IPlaylistItem>& item : items) iPlaylist->Add(item);
+  };
+  const auto describe = [](IPlaylist& iPlaylist, int iIndex) {
+    const Ref<IPlaylistItemMetadata> metadata = iPlaylist.GetMetadata(iIndex);
+    QStringList fields;
+    for (const TStartTimeType type : {sttCalculated, sttSinceLastBreak, sttStarted})
+      fields.append(QString::number(metadata->GetStartTime(type), 'f', 9));
+    for (const TCalculatedDurationType type : {cdtOffset, cdtUnderrun, cdtRemaining})
+      fields.append(QString::number(metadata->GetCalculatedDuration(type)));
+    fields.append(TPlaylistItemStatusFlags::ToString(metadata->GetStatusFlags()));
+    fields.append(TEnum<TPlaylistItemState>::ToKey(metadata->GetState()));
+    return fields;
+  };
+  const Ref<IPlaylist> plain = CreatePlaylist(Instance());
+  fill(plain);
+  ASSERT_GT(plain->GetMetadata(1)->GetCalculatedDuration(cdtUnderrun), 0);
+
+  struct TWay {
+    const char* Name;
+    std::function<void(IPlaylist&)> Ask;
+  };
+  const TWay ways[] = {
+      {"its metadata", [](IPlaylist& iHits) { iHits.GetMetadata(2); }},
+      {"the metadata of its item", [&](IPlaylist& iHits) { iHits.GetMetadataOfItem(items[2]); }},
+      {"the list's metadata", [](IPlaylist& iHits) { iHits.GetListItemMetadata(2); }},
+      {"its start time", [](IPlaylist& iHits) { iHits.GetStartTime(2, sttCalculated); }},
+      {"the list's XML", [](IPlaylist& iHits) { iHits.GetXML(true); }},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const Ref<IPlaylist> hits = CreateSearchResultPlaylist(Instance());
+    fill(hits);
+    EXPECT_FALSE(hits->PeekListItemMetadata(0));
+    EXPECT_FALSE(hits->PeekListItemMetadata(2));
+    // The views look for underruns in the metadata.
+    EXPECT_TRUE(hits->PeekListItemMetadata(1));
+    way.Ask(*hits);
+    const Ref<IPlaylistItemMetadata> made = Supports<IPlaylistItemMetadata>(hits->PeekListItemMetadata(2));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->GetUniqueID().startsWith('{'));
+    EXPECT_EQ(hits->IndexOfUniqueID(made->GetUniqueID()), 2);
+    EXPECT_EQ(hits->GetMetadata(2), made);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(describe(*hits, i), describe(*plain, i)) << "entry " << i;
+  }
+
+  const Ref<IPlaylist> hits = CreateSearchResultPlaylist(Instance());
+  const Ref<IPlaylistItem> bad = Dummy("Bad");
+  bad->SetOptions({pioErrorCheckError});
+  for (const Ref<IPlaylistItem>& item : {Dummy("Good"), bad, Dummy("Other")}) hits->Add(item);
+  EXPECT_EQ(hits->ErrorCheck(nullptr, nullptr), 1);
+  EXPECT_TRUE(hits->GetMetadata(1)->GetStatusFlags().Contains(pisfError));
+  EXPECT_FALSE(hits->PeekListItemMetadata(0));
+  EXPECT_TRUE(hits->Delete(0));
+  EXPECT_EQ(hits->GetItem(0), bad);
+  EXPECT_EQ(hits->IndexOfUniqueID(hits->GetMetadata(0)->GetUniqueID()), 0);
+  hits->Clear();
+  EXPECT_EQ(hits->GetCount(), 0);
 }

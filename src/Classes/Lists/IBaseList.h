@@ -43,6 +43,10 @@ public:
   virtual Ref<IInterface> GetListItem(int iIndex) = 0;
   // May be empty.
   virtual Ref<IInterface> GetListItemMetadata(int iIndex) = 0;
+  // The metadata as far as the list has made it: a list that makes an item's metadata only when
+  // it is first asked for (the hits of a search) answers none before, where GetListItemMetadata
+  // makes it. For readers that need no metadata of their own (a view showing the list).
+  virtual Ref<IInterface> PeekListItemMetadata(int iIndex) = 0;
   virtual void Shuffle() = 0;
   // A uniformly random order of the items from iStart on; the ones before stay.
   virtual void ShuffleFrom(int iStart) = 0;

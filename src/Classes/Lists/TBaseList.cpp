@@ -74,7 +74,7 @@ void TBaseList::Insert(int iIndex, const Ref<IInterface>& iItem) { InsertWithMet
 void TBaseList::InsertWithMetadata(int iIndex, const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata) {
   TUpdateGuard guard(*this);
   const Ref<IInterface> item = ListItemIdentity(iItem);
-  const Ref<IInterface> metadata = CreateMetadata(item);
+  const Ref<IInterface> metadata = iMetadata || !DefersMetadata() ? CreateMetadata(item) : nullptr;
   AssignMetadata(iMetadata, metadata);
   ValidateItem(item, metadata, iIndex);
   CheckIndex(iIndex, true);
@@ -228,6 +228,17 @@ Ref<IInterface> TBaseList::GetListItem(int iIndex) {
 Ref<IInterface> TBaseList::GetListItemMetadata(int iIndex) {
   TReadGuard guard(*this);
   CheckIndex(iIndex, false);
+  return MetadataAt(iIndex);
+}
+
+Ref<IInterface> TBaseList::PeekListItemMetadata(int iIndex) {
+  TReadGuard guard(*this);
+  CheckIndex(iIndex, false);
+  return fMetadata[iIndex];
+}
+
+const Ref<IInterface>& TBaseList::MetadataAt(int iIndex) {
+  if (!fMetadata[iIndex] && DefersMetadata()) MakeDeferredMetadata(iIndex);
   return fMetadata[iIndex];
 }
 

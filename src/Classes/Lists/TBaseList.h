@@ -37,6 +37,7 @@ public:
   bool Contains(const Ref<IInterface>& iItem) override;
   Ref<IInterface> GetListItem(int iIndex) override;
   Ref<IInterface> GetListItemMetadata(int iIndex) override;
+  Ref<IInterface> PeekListItemMetadata(int iIndex) override;
   void Shuffle() override;
   void ShuffleFrom(int iStart) override;
   Ref<IBaseListEnumerator> GetEnumerator() override;
@@ -65,6 +66,12 @@ protected:
   virtual Ref<IInterface> CreateMetadata(const Ref<IInterface>&) { return nullptr; }
   // Copies the given metadata's content into the list's own new metadata object.
   virtual void AssignMetadata(const Ref<IInterface>& /*iGiven*/, const Ref<IInterface>& /*iNew*/) {}
+  // Whether an item added without metadata gets none until its metadata is first asked for
+  // (MetadataAt): the hooks then see it without metadata, and MakeDeferredMetadata makes it.
+  virtual bool DefersMetadata() const { return false; }
+  virtual void MakeDeferredMetadata(int /*iIndex*/) {}
+  // Item iIndex's metadata, made now when it was deferred; under the lock, the index valid.
+  const Ref<IInterface>& MetadataAt(int iIndex);
 
   // Checks an index for reading or deleting (iAllowEnd: also the count, for inserting).
   void CheckIndex(int iIndex, bool iAllowEnd) const;

@@ -39,8 +39,12 @@ void TObservableList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterfa
   TBaseList::ItemAdded(iItem, iMetadata, iIndex);
   const Ref<IObservable> item = Supports<IObservable>(iItem);
   fItemIDMap.insert(item->GetObjectID(), item);
+  IndexMetadata(item->GetObjectID(), iMetadata);
+}
+
+void TObservableList::IndexMetadata(std::int64_t iItemID, const Ref<IInterface>& iMetadata) {
   if (const Ref<IObservable> metadata = Supports<IObservable>(iMetadata))
-    fMetadataIDMap.insert(metadata->GetObjectID(), item->GetObjectID());
+    fMetadataIDMap.insert(metadata->GetObjectID(), iItemID);
 }
 
 void TObservableList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex,

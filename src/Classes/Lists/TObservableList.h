@@ -32,6 +32,8 @@ protected:
   void ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex, bool iClearing) override;
 
   virtual void ItemChanged(std::uint32_t iBits, std::int64_t iItemID);
+  // The item's metadata reports for it (ItemAdded does this; a metadata made later calls it).
+  void IndexMetadata(std::int64_t iItemID, const Ref<IInterface>& iMetadata);
   virtual void MetadataChanged(std::uint32_t iBits, bool iBroadcastNow, std::int64_t iMetadataID);
 
   QString fReceivedItemChangeMessage = QStringLiteral("CHANGE");

@@ -8,7 +8,7 @@
 template <class TLoadMetadata>
 void TSerializableList::AddLoadedItem(const Ref<ISerializable>& iItem, const TLoadMetadata& iLoadMetadata) {
   const int index = Add(iItem);
-  const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(fMetadata[index]);
+  const Ref<ISerializableListMetadata> metadata = Supports<ISerializableListMetadata>(MetadataAt(index));
   if (metadata) iLoadMetadata(metadata);
   ItemLoaded(iItem, metadata);
 }
@@ -19,7 +19,7 @@ void TSerializableList::WriteXMLData(const Ref<ISXMLNode>& iNode, std::uint32_t 
   for (std::size_t i = 0; i < fItems.size(); ++i) {
     const Ref<ISXMLNode> element = Supports<ISerializable>(fItems[i])->SaveAsXML(document, iFilter);
     if (fSerializeMetadata)
-      if (const Ref<ISerializable> metadata = Supports<ISerializable>(fMetadata[i]))
+      if (const Ref<ISerializable> metadata = Supports<ISerializable>(MetadataAt(int(i))))
         metadata->SaveXMLData(element, iFilter);
     iNode->AppendChild(element);
   }
@@ -51,7 +51,7 @@ void TSerializableList::WritePersistentData(std::uint32_t iFilter, const Ref<IPe
   for (std::size_t i = 0; i < fItems.size(); ++i) {
     const Ref<IPersistentObject> item = Supports<ISerializable>(fItems[i])->Save(0)->AsObject();
     if (fSerializeMetadata)
-      if (const Ref<ISerializable> metadata = Supports<ISerializable>(fMetadata[i]))
+      if (const Ref<ISerializable> metadata = Supports<ISerializable>(MetadataAt(int(i))))
         item->Merge(metadata->Save(0)->AsObject());
     items->Add(item);
   }

@@ -257,7 +257,7 @@ void TDatabaseSearchBrowserForm::SearchDone(const Ref<IBaseMessage>& iMessage) {
 
 Ref<IPlaylist> TDatabaseSearchBrowserForm::BeginResults() {
   if (fResults) fSearchQueue->EndObserve(Supports<IObservable>(fResults).Get());
-  fResults = CreatePlaylist(Instance());
+  fResults = CreateSearchResultPlaylist(Instance());
   fSearchQueue->BeginObserve(Supports<IObservable>(fResults).Get());
   ShowList(CreatePlaylist(Instance()));
   return fResults;

@@ -6,10 +6,13 @@
 
 #include "GUI/BrowserOptions.h"
 
+#include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Config/IConfiguration.h"
 #include "Classes/Formats/IStrings.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistItem.h"
+#include "Playlist/IPlaylistItemMetadata.h"
 #include "Playlist/PlaylistFactory.h"
 #include "GUI/Editors/TTextPlaylistTreeView.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -315,4 +319,56 @@ TEST_F(DatabaseSearchPaneGui, APaneClosedDuringAFillLetsTheFillEnd) {
   answer.join();
   EXPECT_TRUE(WaitUntilMessagesIdle());
   EXPECT_EQ(results->GetCount(), 2);
+}
+
+// A hit of a large answer is shown without metadata of its own, and is a full entry wherever it
+// is used: selected (what pre-listening and inserting take), dragged into a playlist, and asked
+// for its metadata (what the properties dialog shows).
+TEST_F(DatabaseSearchPaneGui, AHitOfALargeAnswerIsAFullEntryWhenUsed) {
+  constexpr int kHitCount = 2000;
+  const Ref<IPlaylist> results = Pane().BeginResults();
+  std::thread answer([&] {
+    TUpdateGuard guard(*results);
+    for (int i = 0; i < kHitCount; ++i) {
+      const Ref<IFilePlaylistItem> item =
+          InterfaceCast<IFilePlaylistItem>(CreatePlaylistItem(fInstance, QStringLiteral("File")));
+      item->SetFilename(QStringLiteral("/music/hit%1.mp3").arg(i, 4, 10, QLatin1Char('0')));
+      item->SetTitle(QStringLiteral("Hit %1").arg(i, 4, 10, QLatin1Char('0')));
+      item->SetDuration(100 + i);
+      results->Add(item);
+    }
+  });
+  answer.join();
+  TTextPlaylistTreeView& view = *Pane().TreeView();
+  ASSERT_TRUE(WaitFor([&] { return view.Model().rowCount() == kHitCount; }));
+  const auto& rows = view.Model().Root().Children;
+  const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& iRow) {
+    return Supports<IPlaylistItem>(iRow->Item)->GetTitle() == QLatin1String("Hit 1234");
+  });
+  ASSERT_NE(row, rows.end());
+  view.selectionModel()->setCurrentIndex(view.Model().IndexOf(row->get()),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+  const auto expectTheHit = [](IPlaylist& iList, int iIndex) {
+    const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(iList.GetItem(iIndex));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetTitle(), "Hit 1234");
+    EXPECT_EQ(file->GetFilename(), "/music/hit1234.mp3");
+    EXPECT_DOUBLE_EQ(file->GetDuration(), 1334);
+    const Ref<IPlaylistItemMetadata> metadata = iList.GetMetadata(iIndex);
+    EXPECT_EQ(metadata->GetState(), pisNormal);
+    EXPECT_EQ(iList.IndexOfUniqueID(metadata->GetUniqueID()), iIndex);
+  };
+  const Ref<IPlaylist> selection = Pane().GetSelection();
+  ASSERT_EQ(selection->GetCount(), 1);
+  expectTheHit(*selection, 0);
+  // Dropped on a playlist as a playlist's view inserts a drop from another view.
+  const Ref<IPlaylist> playlist = CreatePlaylist(fInstance);
+  playlist->Add(CreatePlaylistItem(fInstance, QStringLiteral("Dummy")));
+  playlist->InsertList(0, view.GetDragData(IPlaylist::IID)->CloneList(), true);
+  ASSERT_EQ(playlist->GetCount(), 2);
+  expectTheHit(*playlist, 0);
+  const Ref<IPlaylistItem> hit = Pane().Playlist()->GetItem(Pane().Playlist()->IndexOf(view.FocusedListItem()));
+  ASSERT_TRUE(Pane().Playlist()->GetMetadataOfItem(hit));
+  expectTheHit(*Pane().Playlist(), Pane().Playlist()->IndexOf(hit));
 }
