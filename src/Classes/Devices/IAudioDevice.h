@@ -48,7 +48,8 @@ public:
   virtual TSampleFormat GetSampleFormat() = 0;
   // At any time.
   virtual int GetChannelCount() = 0;
-  // Records the device into the file data from now on, for as long as the recorder lives.
+  // Records the device into the file data from now on, for as long as the recorder lives; the
+  // recorder's end completes the file data up to that moment.
   virtual Ref<IFileDataRecorder> RecordToFileData(const Ref<IWritableFileData>& iFileData) = 0;
 };
 

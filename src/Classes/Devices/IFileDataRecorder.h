@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // A recording of a record device into growing file data (IRecordDevice::RecordToFileData): it
-// runs from its creation for as long as the object lives. Any thread.
+// runs from its creation for as long as the object lives, and once it is gone the file data holds
+// all the device delivered until then. Any thread.
 class IFileDataRecorder : public virtual IInterface {
 public:
   static constexpr TGUID IID = "{E2E37B28-AB97-4DD1-BC6E-2E86C1A89E4D}"_guid;

@@ -79,8 +79,6 @@ public:
   const std::vector<std::unique_ptr<TVTTake>>& Takes() const { return fTakes; }
   const std::vector<TVTCartInfo>& CartItems() const { return fCartItems; }
   const TVTRecordStrip& RecordStrip() const { return fRecordStrip; }
-  // The memory the running or last recording went to.
-  const Ref<IWritableFileData>& SampleData() const { return fSampleData; }
   // The taken-over cartwall, if any.
   const Ref<ICartwallControl>& CartwallControl() const { return fCartwallControl; }
   // Whether the skin draws the button as active (its player plays, recording with A ...).

@@ -75,6 +75,8 @@ void TVTRecorderForm::StopRecording() {
     if (b.Volume != 0) b.VolumeEnvelope->AddPoint(b.SourceControl->GetPosition(), 0, kVTBeginTag);
     b.SourceControl->Stop();
   }
+  // Its end waits until the memory holds all the microphone gave up to now: the take built from it
+  // is the whole recording, however far the recorder's reader had lagged on a busy machine.
   fRecorder = {};
   fIsRecording = false;
   FocusedTakeChanged();

@@ -9,6 +9,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Files/IFileData.h"
 #include "platform/audio/AudioLibrary.h"
+#include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <vector>
 
@@ -58,25 +59,38 @@ void TBassFileDataRecorder::Pull() {
       static_cast<std::uint32_t>(AudioChannelSeconds2Bytes(fStream, kRecorderBlockSeconds));
   std::vector<char> block(blockBytes);
   while (!self->Terminated()) {
-    const int read = AudioChannelGetData(fStream, block.data(), blockBytes);
-    // The count follows the file data: it grows by what the data took, once the data holds it,
-    // so a reader that goes by it never reads beyond what was appended. A short append is tried
-    // again for the rest; what the data takes no more of is counted and logged, never lost
-    // without a word.
-    int appended = 0;
-    while (appended < read) {
-      const int taken = fFileData->Append(block.data() + appended, read - appended);
-      if (taken <= 0) break;
-      appended += taken;
-    }
-    if (appended > 0) {
-      TUpdateGuard guard(*this);
-      fBytesWritten += appended;
-    }
-    if (read > appended) NoteDropped(read - appended);
+    TakeBlock(block);
     // Also after a read that found nothing: reading again at once would only spin.
     self->WaitForEvent(kRecorderPauseMilliseconds);
   }
+  // The recording ends where the input was when it was stopped, not where this thread had come
+  // to (on a busy machine it may not have read for a while, and the last words would be lost).
+  // The stream holds at most the split ring, so these blocks take all of it and what arrives
+  // meanwhile; a short read means nothing is left.
+  constexpr int kDrainBlocks =
+      static_cast<int>(kAudioSplitBufferMilliseconds / (kRecorderBlockSeconds * 1000)) + 1;
+  for (int blocks = 0; blocks < kDrainBlocks && TakeBlock(block) == static_cast<int>(blockBytes); ++blocks) {
+  }
+}
+
+int TBassFileDataRecorder::TakeBlock(std::vector<char>& ioBlock) {
+  const int read = AudioChannelGetData(fStream, ioBlock.data(), static_cast<std::uint32_t>(ioBlock.size()));
+  // The count follows the file data: it grows by what the data took, once the data holds it,
+  // so a reader that goes by it never reads beyond what was appended. A short append is tried
+  // again for the rest; what the data takes no more of is counted and logged, never lost
+  // without a word.
+  int appended = 0;
+  while (appended < read) {
+    const int taken = fFileData->Append(ioBlock.data() + appended, read - appended);
+    if (taken <= 0) break;
+    appended += taken;
+  }
+  if (appended > 0) {
+    TUpdateGuard guard(*this);
+    fBytesWritten += appended;
+  }
+  if (read > appended) NoteDropped(read - appended);
+  return read;
 }
 
 void TBassFileDataRecorder::NoteDropped(int iBytes) {

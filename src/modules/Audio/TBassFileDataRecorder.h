@@ -5,6 +5,7 @@
 #include "Classes/Objects/TUpdateObject.h"
 
 #include <memory>
+#include <vector>
 
 class IWritableFileData;
 class TSimpleThread;
@@ -12,8 +13,9 @@ class TSimpleThread;
 // Records a record device into growing file data: a client stream of the device, started 20 ms
 // behind the live input, that the "BassFileDataRecorder PullThread" reads in blocks of 20 ms and
 // appends to the file data, pausing 10 ms of the clock after each read. It records from its
-// creation to its destruction; what the file data does not take is counted as dropped and logged
-// as an error.
+// creation to its destruction: its destruction waits for the thread to append what the stream
+// still holds, so the file data is complete once it is gone. What the file data does not take is
+// counted as dropped and logged as an error.
 class TBassFileDataRecorder : public TUpdateObject, public virtual IFileDataRecorder {
 public:
   static const TInstanceObjectClass& ClassInfo();
@@ -34,6 +36,8 @@ public:
 
 private:
   void Pull();
+  // Reads a block of the stream into ioBlock and appends it; the bytes read.
+  int TakeBlock(std::vector<char>& ioBlock);
   void NoteDropped(int iBytes);
 
   const Ref<IBassRecordDevice> fDevice;

@@ -47,8 +47,13 @@ TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iU
   TAudioOutputSettings output;
   output.Name = QStringLiteral("NOAUDIO");
   output.Format = settings.Format;
-  // On a virtual clock the output renders straight from the mixer, so each pump is complete.
-  output.RenderAhead = !fBackend->IsVirtualClock();
+  // The pull renders straight from the mixer: nobody hears this output, so a mixing thread ahead
+  // of it would only add wake-ups; on a virtual clock each pump is thus complete.
+  output.RenderAhead = false;
+  // On the wall clock a pull renders in one block (the back end's period, the update interval's
+  // frames): the mixer's work per block (syncs, positions, levels) is done once a pull instead of
+  // once per 256 frames. Tests on the virtual clock keep the small blocks they step in.
+  if (!fBackend->IsVirtualClock()) output.PeriodFrames = 0;
   fOutput = std::make_unique<TAudioOutput>(
       fBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
       MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)), output);

@@ -26,6 +26,7 @@
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -443,31 +444,40 @@ void TPlaybackControl::UpdateAutoHookContainers() {
 
 void TPlaybackControl::UpdateNextItems() {
   if (fNextItemsLimit == 0) return;
-  const Ref<IPlaylist> items = CreateTemporaryPlaylist(Instance());
+  std::vector<Ref<IPlaylistItem>> items;
   std::vector<TDateTime> starts;
   // Whether the list may grow: it ends once it holds the limit (a negative one gives one entry).
   const auto add = [&](const Ref<IPlaylistItem>& iItem, TDateTime iStart) {
-    items->Add(iItem);
+    items.push_back(iItem);
     starts.push_back(iStart);
     return int(starts.size()) < fNextItemsLimit;
   };
-  {
-    TUpdateGuard guard(*items);
-    bool more = true;
-    for (int i = 0; i < GetCount() && more; ++i) {
-      if (IsHistory(i) || MetadataAt(i).GetStatusFlags().Contains(pisfOverflow)) continue;
-      const Ref<IPlaylistItem> item = ItemAt(i);
-      const TDateTime start = MetadataAt(i).GetStartTime(sttCalculated);
-      more = add(item, start);
-      // A container's own items follow it, timed from its start.
-      const Ref<IContainerPlaylistItem> container = Supports<IContainerPlaylistItem>(item);
-      const Ref<IPlaylist> inner = container ? container->GetPlaylist() : nullptr;
-      for (int j = 0; inner && j < inner->GetCount() && more; ++j)
-        more = add(inner->GetItem(j), inner->GetMetadata(j)->GetStartTime(sttCalculated) + start);
-    }
+  bool more = true;
+  for (int i = 0; i < GetCount() && more; ++i) {
+    if (IsHistory(i) || MetadataAt(i).GetStatusFlags().Contains(pisfOverflow)) continue;
+    const Ref<IPlaylistItem> item = ItemAt(i);
+    const TDateTime start = MetadataAt(i).GetStartTime(sttCalculated);
+    more = add(item, start);
+    // A container's own items follow it, timed from its start.
+    const Ref<IContainerPlaylistItem> container = Supports<IContainerPlaylistItem>(item);
+    const Ref<IPlaylist> inner = container ? container->GetPlaylist() : nullptr;
+    for (int j = 0; inner && j < inner->GetCount() && more; ++j)
+      more = add(inner->GetItem(j), inner->GetMetadata(j)->GetStartTime(sttCalculated) + start);
   }
   TUpdateGuard guard(*fNextItems);
-  fNextItems->Assign(items);
+  // The usual pass finds the same items at the same times (a playout that keeps to its times):
+  // the list and its observers are then left alone instead of being sent a new copy every pass.
+  bool same = fNextItems->GetCount() == int(items.size());
+  for (int i = 0; same && i < fNextItems->GetCount(); ++i)
+    same = fNextItems->GetItem(i).Get() == items[std::size_t(i)].Get() &&
+           fNextItems->GetMetadata(i)->GetStartTime(sttExpected) == starts[std::size_t(i)];
+  if (same) return;
+  const Ref<IPlaylist> copy = CreateTemporaryPlaylist(Instance());
+  {
+    TUpdateGuard copyGuard(*copy);
+    for (const Ref<IPlaylistItem>& item : items) copy->Add(item);
+  }
+  fNextItems->Assign(copy);
   for (int i = 0; i < fNextItems->GetCount() && std::size_t(i) < starts.size(); ++i)
     fNextItems->GetMetadata(i)->SetStartTime(sttExpected, starts[std::size_t(i)]);
 }

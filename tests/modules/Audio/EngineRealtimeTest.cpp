@@ -147,16 +147,26 @@ TEST_F(EngineRealtime, AStreamSourceMixesWithoutAllocatingOrLocking) {
       Supports<IStreamSourceBuilder>(fInstance->GetPlaybackDevices()->FindByID(QStringLiteral("NOAUDIO")));
   const Ref<IAudioSource> source =
       device->BuildNetworkStreamSource(NewItem(0), QString::fromLatin1(server.URL("/stream")), 0, 0.2, 0);
+  // Whether the capture holds a sound, looking only at what came since the last look.
+  std::size_t looked = 0;
+  const auto heard = [&] {
+    const auto begin = fCapture.Frames.begin() + std::ptrdiff_t(looked);
+    looked = fCapture.Used;
+    return std::any_of(begin, fCapture.Frames.begin() + std::ptrdiff_t(looked),
+                       [](float iSample) { return iSample != 0.0f; });
+  };
+  // On a loaded machine the download may come after the counted blocks (rendered far ahead of real
+  // time, silence in its place): the render goes on until it is heard.
+  bool wasHeard = false;
   RenderCounting([&](const std::function<void(int)>& waitFor) {
     source->Start();
     waitFor(kBlocks / 3);
     source->Pause();
     waitFor(2 * kBlocks / 3);
     source->Start();
-  });
+  }, [&] { return wasHeard = wasHeard || heard(); });
   // The stream was heard (the no-audio mixer plays the download's splitter too).
-  EXPECT_TRUE(std::any_of(fCapture.Frames.begin(), fCapture.Frames.begin() + std::ptrdiff_t(fCapture.Used),
-                          [](float iSample) { return iSample != 0.0f; }));
+  EXPECT_TRUE(wasHeard || heard());
   source->Stop();
 }
 

@@ -314,6 +314,22 @@ TEST_F(RecordDeviceTest, ARecorderOfTheNoAudioInputWritesItsByteRateOfTheClock) 
   input->ReleaseDevice();
 }
 
+// Stopping a recording keeps what the input delivered up to then, however far the pull thread
+// lagged behind (a busy machine): with the clock standing still, the thread pauses after its first
+// read, and the second of input captured meanwhile is still in the file data once the recorder has
+// gone, after the 20 ms the recorder starts behind the input.
+TEST_F(RecordDeviceTest, AnEndedRecorderHoldsAllTheInputDeliveredBeforeItsEnd) {
+  const Ref<TBassRecordDevice> device = NewDevice(2, 0, 2);
+  device->Acquire();
+  for (int block = 0; block < 10; ++block) fInput->Capture(480);  // 100 ms, more than the prebuffer
+  const auto data = MakeRef<TMemoryFileData>();
+  Ref<IFileDataRecorder> recorder = device->RecordToFileData(data);
+  for (int block = 0; block < 100; ++block) fInput->Capture(480);
+  recorder = {};
+  EXPECT_EQ(data->GetSize(), (960 + 48000) * RecordFrameBytes(2));
+  device->ReleaseDevice();
+}
+
 // File data that takes a limited number of bytes, at most a few per append (a disk that fills).
 class TFillingFileData final : public TMemoryFileData {
 public:

@@ -41,7 +41,9 @@ void RenderCountingAllocations(
   for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
        iReached && !iReached() && std::chrono::steady_clock::now() < deadline;) {
     render->Render(rest.data(), 256);
-    std::this_thread::yield();
+    // About real time (a block is 5.8 ms), not as fast as it can: what the render waits for comes
+    // from threads of the same priority, and a render far ahead of them would only add silence.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 #endif

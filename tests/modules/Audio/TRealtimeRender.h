@@ -12,7 +12,7 @@
 // machine the sources' decoder threads fall behind it: the no-audio mixer then plays silence in
 // their place while they stand still (once a source had not reached its Start Next, at 1.5 s, in
 // the 23 s rendered, and the start that followed it had not begun). So afterwards, uncounted, it
-// renders on until iReached holds.
+// renders on, a block a millisecond, until iReached holds (at most a minute).
 void RenderCountingAllocations(TBassNoAudioMixer& iNoAudio, const TRenderCapture& iCapture, int iBlocks,
                                const std::function<void(const std::function<void(int)>& iWaitFor)>& iControl,
                                const std::function<bool()>& iReached = {});

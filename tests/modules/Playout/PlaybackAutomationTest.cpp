@@ -15,6 +15,8 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -493,6 +495,37 @@ TEST_F(PlaybackControl, AutoHookContainersTakeTheMusicThatFollows) {
   fControl->SetItemState(fControl->GetItem(4), pisPlayed);
   EXPECT_EQ(hooked(first), QStringList({"B", "C"}));
   EXPECT_EQ(hooked(second), QStringList({"C", "D", "E"}));
+}
+
+// A pass that finds the same next items leaves the list as it is, yet the same items at new times
+// are taken over: the first item grown by five seconds moves the expected starts of those after it.
+TEST_F(PlaybackControl, NextItemsFollowNewTimesOfTheSameItems) {
+  Configure(QStringLiteral("NextLoggingLimit"), QStringLiteral("3"), QStringLiteral("Options"));
+  CreateControl();
+  const Ref<IPlaylistItem> first = AddMusic(QStringLiteral("A"), 10);
+  AddMusic(QStringLiteral("B"), 20);
+  AddMusic(QStringLiteral("C"), 30);
+  Idle();
+  const auto starts = [&] {
+    const Ref<IPlaylist> next = fControl->GetNextItems();
+    std::vector<std::pair<QString, TDateTime>> result;
+    for (int i = 0; i < next->GetCount(); ++i)
+      result.emplace_back(next->GetItem(i)->GetTitle(), next->GetMetadata(i)->GetStartTime(sttExpected));
+    return result;
+  };
+  const auto before = starts();
+  ASSERT_EQ(before.size(), 3u);
+  fControl->CheckNow();
+  Idle();
+  EXPECT_EQ(starts(), before);
+  first->SetDuration(15);
+  Idle();
+  const auto after = starts();
+  ASSERT_EQ(after.size(), 3u);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].first, before[i].first);
+    EXPECT_NEAR(after[i].second, before[i].second + (i == 0 ? 0 : 5 * kOneSecond), kOneMillisecond) << "entry " << i;
+  }
 }
 
 // The next items are the coming ones with their expected starts, a container followed by its own

@@ -48,7 +48,7 @@ void TAudioOutput::Start() {
   Open();
   Ref<IAudioStream> stream = std::move(fOpened);
   fSource->Prepare(fFormat);
-  fSource->SetRenderMayWait(!fSettings.RenderAhead);
+  fSource->SetRenderMayWait(!fSettings.RenderAhead && fBackend->IsVirtualClock());
   fStopping = false;
   fDirectFrames = 0;
   fUnderruns = 0;

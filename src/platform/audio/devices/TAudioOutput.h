@@ -28,7 +28,8 @@ struct TAudioOutputSettings {
   // two periods), so a start is heard within the buffer and a period.
   int RenderAheadFrames = 4096;
   // Off: the device callback renders straight from the source, with no ring and no mixing thread.
-  // The no-audio device on a virtual clock runs like this, so tests are deterministic.
+  // The no-audio device runs like this: nobody hears it, so a ring would only add a thread and its
+  // wake-ups; on a virtual clock its render may wait for decoding, so tests are deterministic.
   bool RenderAhead = true;
 };
 

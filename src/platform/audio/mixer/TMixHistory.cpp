@@ -3,6 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The peak of each of iChannels channels of iFrames interleaved frames into oPeaks (one writer).
+// Eight lanes of samples at a time, each keeping a maximum of its own, folded at the end: a loop
+// the compiler turns into vector instructions at -O2 (a strided maximum per channel stayed scalar
+// and was the largest single cost of a mixing thread's render). // [audio thread]
+void StorePeaks(const float* iSamples, int iFrames, int iChannels, std::atomic<float>* oPeaks) noexcept {
+  constexpr int kLanes = 8;
+  float lanes[kLanes] = {};
+  // Whole frames per step, so that lane l always holds channel l % iChannels; lanes beyond it
+  // read samples that the next step reads again.
+  const int step = kLanes / iChannels * iChannels;
+  const std::size_t samples = static_cast<std::size_t>(iFrames) * iChannels;
+  std::size_t s = 0;
+  if (step > 0)
+    for (; s + kLanes <= samples; s += static_cast<std::size_t>(step))
+      for (int l = 0; l < kLanes; ++l) {
+        const float value = std::fabs(iSamples[s + l]);
+        lanes[l] = lanes[l] < value ? value : lanes[l];
+      }
+  const auto raise = [&](int iChannel, float iValue) {
+    if (iValue > oPeaks[iChannel].load(std::memory_order_relaxed)) oPeaks[iChannel].store(iValue, std::memory_order_relaxed);
+  };
+  for (int c = 0; c < iChannels; ++c) oPeaks[c].store(0.0f, std::memory_order_relaxed);
+  for (int l = 0; l < step; ++l) raise(l % iChannels, lanes[l]);
+  for (; s < samples; ++s) raise(static_cast<int>(s % static_cast<std::size_t>(iChannels)), std::fabs(iSamples[s]));
+}
+
+}  // namespace
+
 TMixHistory::TMixHistory(int iChannels, int iEntries)
     : fChannels(iChannels),
       fCount(std::max(iEntries, 2)),
@@ -36,11 +66,7 @@ void TMixHistory::Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSo
   entry.SourceStart.store(iSourceStart, std::memory_order_relaxed);
   entry.SourceEnd.store(iSourceEnd, std::memory_order_relaxed);
   entry.Frames.store(iFrames, std::memory_order_relaxed);
-  for (int c = 0; c < fChannels; ++c) {
-    float peak = 0.0f;
-    for (int f = 0; f < iFrames; ++f) peak = std::max(peak, std::fabs(iSamples[std::size_t(f) * fChannels + c]));
-    peaks[c].store(peak, std::memory_order_relaxed);
-  }
+  StorePeaks(iSamples, iFrames, fChannels, peaks);
   entry.Seq.store(seq + 2, std::memory_order_release);
   fWritten.store(number + 1, std::memory_order_release);
 }

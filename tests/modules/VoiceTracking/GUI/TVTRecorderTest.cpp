@@ -7,16 +7,12 @@
 
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceConfig.h"
-#include "Classes/Devices/IAudioDevice.h"
-#include "Classes/Files/IFileData.h"
 #include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
-
-#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +68,6 @@ TVTRecorderForm& TVTRecorderTest::Open(const Ref<IPlaylistItem>& iItemA, const R
 void TVTRecorderTest::StartRecording(TVTRecorderForm& ioForm) {
   Play(100);
   ioForm.DoAction(6);
-  fRecordStartTicks = fClock.Ticks();
   Deliver();
 }
 
@@ -89,27 +84,6 @@ void TVTRecorderTest::Record(int iMilliseconds) {
     Play(100);
     Deliver();
     fForm->CaptureFaders();
-  }
-}
-
-void TVTRecorderTest::SettleRecording() {
-  // Everything the microphone delivered since the start, at least: the recorder reads at most
-  // 20 ms per pause of 10 ms of the clock, so each step of 10 ms brings it 10 ms nearer. Whether a
-  // step read anything says nothing (under load the reader may not have run yet), so the steps go
-  // on until the data holds what the clock says was delivered when they began.
-  const Ref<IWritableFileData> data = fForm->SampleData();
-  ASSERT_TRUE(data);
-  const Ref<IRecordDevice> mic = fInstance->GetDeviceConfig()->GetRecordDevice(QStringLiteral("VT_Mic"));
-  ASSERT_TRUE(mic);
-  const std::int64_t bytesPerSecond = std::int64_t(mic->GetSamplerate()) * mic->GetChannelCount() *
-                                      (mic->GetSampleFormat() == sfFloat ? 4 : 2);
-  const std::int64_t delivered = (fClock.Ticks() - fRecordStartTicks) * bytesPerSecond / 1000;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (data->GetSize() < delivered) {
-    ASSERT_LT(std::chrono::steady_clock::now(), end) << data->GetSize() << " of " << delivered << " bytes";
-    fClock.Advance(10);
-    fNoAudio->Pump();
-    fClock.AwaitWaiterUntil(fClock.Ticks() + 10, 100);
   }
 }
 

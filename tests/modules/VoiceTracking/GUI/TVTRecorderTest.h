@@ -8,7 +8,6 @@
 
 #include <QStringList>
 
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -36,12 +35,9 @@ protected:
   void Deliver();
   // Plays iMilliseconds on the clock, capturing the faders every 100 ms as the window's timer does.
   void Record(int iMilliseconds);
-  // Moves the clock on in steps of 10 ms until the recorder has taken all the microphone gave.
-  void SettleRecording();
   // The "VT_VOLUME" messages since the last call, as "A -6.5 REMOTE".
   QStringList VolumeMessages();
 
   std::unique_ptr<TVTRecorderForm> fForm;
   std::unique_ptr<TRecordingObserver> fVolumes;
-  std::int64_t fRecordStartTicks = 0;
 };

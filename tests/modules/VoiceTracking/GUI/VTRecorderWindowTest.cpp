@@ -163,7 +163,6 @@ TEST_F(VTRecorderGui, ATakeDipsAUnderTheVoiceAndStartsTheVoiceAtAsPosition) {
   form.SetSlotVolume(slotA, QStringLiteral("REMOTE"), -10);
   StartRecording(form);
   Record(500);
-  SettleRecording();
   form.DoAction(7);
   Deliver();
   ASSERT_EQ(form.Takes().size(), 1u);
@@ -175,9 +174,9 @@ TEST_F(VTRecorderGui, ATakeDipsAUnderTheVoiceAndStartsTheVoiceAtAsPosition) {
   EXPECT_EQ(TaggedPoints(*take.ItemA->GetVolumeEnvelope(), "VT_END"), "10:0 10.01:-10 20:-10");
   EXPECT_EQ(take.ItemMic->GetFilename().left(16), "ram:VoiceTrack-{");
   EXPECT_EQ(take.ItemMic->GetItemType(), pitVoice);
-  // At least the half second recorded (the recorder's prebuffer and the settling add to it).
-  EXPECT_GE(take.ItemMic->GetDuration(), 0.5);
-  EXPECT_LT(take.ItemMic->GetDuration(), 1.5);
+  // The half second recorded up to the stop and the recorder's prebuffer of 20 ms, whether or not
+  // its reader had kept up with the microphone.
+  EXPECT_NEAR(take.ItemMic->GetDuration(), 0.52, 1e-6);
   EXPECT_EQ(take.ItemVT.Get(), static_cast<IPlaylistItem*>(take.ItemMic.Get()));
   EXPECT_EQ(a->GetCuePosition(ptStartNext), 0);
   // Player A is cued again for the next take; EDIT and SAVE work on the new take.

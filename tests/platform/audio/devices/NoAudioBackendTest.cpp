@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 TAudioOutputSettings NoAudioVirtualOutputSettings() {
   TAudioOutputSettings settings;
@@ -149,6 +152,30 @@ TEST_F(NoAudioBackendTest, WallClockPaceCatchesUpInBufferSizedSteps) {
   ASSERT_TRUE(fClock.AwaitWaiters(1));
   EXPECT_EQ(output.MixedFrames(), 44100 * 24 / 10);
   output.Stop();
+}
+
+// An output without render-ahead renders in its pull: on the virtual clock the render may wait for
+// decoding (a test's pump is then complete), on the wall clock it never may, for the pull then is
+// the device's real-time thread and a source short of audio must play silence, not hold it.
+TEST_F(NoAudioBackendTest, OnlyTheVirtualClockLetsTheRenderWait) {
+  class TWaitFlagSource final : public TInterfacedObject, public IAudioRenderSource {
+  public:
+    void Prepare(const TAudioFormat&) override {}
+    void SetRenderMayWait(bool iMayWait) override { MayWait = iMayWait ? 1 : 0; }
+    void Render(float* oFrames, int iFrameCount) noexcept override {
+      std::fill_n(oFrames, static_cast<std::size_t>(iFrameCount) * 2, 0.0f);
+    }
+    int MayWait = -1;
+  };
+  for (const auto& [pace, mayWait] : {std::pair{napVirtualClock, 1}, std::pair{napWallClock, 0}}) {
+    SCOPED_TRACE(pace == napVirtualClock ? "virtual clock" : "wall clock");
+    const auto source = MakeRef<TWaitFlagSource>();
+    TAudioOutput output(MakeRef<TNoAudioBackend>(TNoAudioSettings{pace}), QStringLiteral("NOAUDIO"), source,
+                        NoAudioVirtualOutputSettings());
+    output.Start();
+    EXPECT_EQ(source->MayWait, mayWait);
+    output.Stop();
+  }
 }
 
 TEST_F(NoAudioBackendTest, InputDeliversSilenceInTenMillisecondBlocks) {

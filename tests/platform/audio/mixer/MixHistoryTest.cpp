@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -49,5 +51,32 @@ TEST(MixHistory, PositionsHeardAtMixerFrames) {
     SCOPED_TRACE(phase.Name);
     phase.Step();
     for (const TCase& c : phase.Cases) EXPECT_EQ(history.PositionAt(c.MixerFrame), c.Position) << c.Name;
+  }
+}
+
+// The peak of each channel of a recorded segment, for channel counts that fill the eight lanes of
+// the peak loop evenly (1, 2, 4), leave lanes over (3, 6), exceed them (9), and for lengths that end
+// inside a step: each channel's loudest sample sits at a place of its own (the last frame for
+// channel 0, where the lanes hand over to the tail), negative for odd channels.
+TEST(MixHistory, PeaksOfEachChannel) {
+  for (const int channels : {1, 2, 3, 4, 6, 9}) {
+    for (const int frames : {1, 3, 7, 64, 1031}) {
+      SCOPED_TRACE(testing::Message() << channels << " channels, " << frames << " frames");
+      std::vector<float> samples(std::size_t(frames) * channels);
+      for (std::size_t s = 0; s < samples.size(); ++s) samples[s] = 0.01f * float(s % 7);
+      std::vector<float> expected(channels);
+      for (int c = 0; c < channels; ++c) {
+        const int frame = c == 0 ? frames - 1 : (c * 5) % frames;
+        const float peak = 0.5f + 0.01f * float(c);
+        samples[std::size_t(frame) * channels + c] = c % 2 ? -peak : peak;
+        for (int f = 0; f < frames; ++f)
+          expected[c] = std::max(expected[c], std::fabs(samples[std::size_t(f) * channels + c]));
+      }
+      TMixHistory history(channels, 4);
+      history.Record(0, frames, 0, frames, samples.data());
+      std::vector<float> peaks(channels, -1.0f);
+      history.PeaksBefore(frames, frames, peaks.data());
+      for (int c = 0; c < channels; ++c) EXPECT_EQ(peaks[c], expected[c]) << "channel " << c;
+    }
   }
 }
