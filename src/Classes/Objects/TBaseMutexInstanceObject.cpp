@@ -1,6 +1,7 @@
 #include "Classes/Objects/TBaseMutexInstanceObject.h"
 
 #include "Classes/Base/IInstanceData.h"
+#include "Classes/Base/TClock.h"
 
 const TInstanceObjectClass& TBaseMutexInstanceObject::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TBaseMutexInstanceObject, TInstanceObject>(
@@ -65,7 +66,14 @@ void TBaseMutexInstanceObject::ReplaceLock(const Ref<IMutex>& iMutex) {
 void TBaseMutexInstanceObject::LockObject() const {
   for (;;) {
     IMutex* mutex = CurrentMutex();
-    mutex->Lock();
+    // A wait for a lock the object has left ends when the object starts going, and goes on for
+    // the object's own lock: a list that let the object go may hold the list's lock while it
+    // waits for this thread (the object's last reference went with the list's update, and its
+    // destructor ends the thread).
+    if (!mutex->LockWithTimeoutUnless(kInfinite, DeletingFlag())) {
+      if (mutex != CurrentMutex()) continue;
+      mutex->Lock();
+    }
     if (mutex == CurrentMutex()) break;
     mutex->Unlock();
   }

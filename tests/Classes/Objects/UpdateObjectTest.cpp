@@ -10,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,24 @@ TEST_F(UpdateObject, ThreadWaitingForALockBeingSwappedTakesTheNewOne) {
   holdParent.EndUpdate();
   reader.get();
   EXPECT_TRUE(readerIn);
+}
+
+// A list that lets an object go gives it a lock of its own while holding the list's, and may then
+// wait, still holding it, for a thread that waits for the list's lock to lock the object (the
+// object's last reference went with the list's update, and its destructor ends the thread). Once
+// the object starts going, that thread's wait moves to the object's own lock.
+TEST_F(UpdateObject, AWaitForALockTheObjectLeftMovesToItsOwnWhenItStartsGoing) {
+  const Ref<TTestItem> list = MakeRef<TTestItem>(fInstance);
+  fItem->SetSharedLock(list->Mutex());
+  TUpdateGuard holdList(*list);
+  auto reader = std::async(std::launch::async, [&] { TReadGuard read(*fItem); });
+  // The reader's wait for the list's lock has no deadline.
+  ASSERT_TRUE(fClock.AwaitWaiterUntil(std::numeric_limits<std::int64_t>::max()));
+  fItem->SetSharedLock(nullptr);
+  fItem->Delete();
+  EXPECT_EQ(reader.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  holdList.EndUpdate();
+  reader.get();
 }
 
 // An object makes its own lock when it is first locked or asked for its lock, once: two threads
