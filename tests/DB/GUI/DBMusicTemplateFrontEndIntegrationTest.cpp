@@ -122,7 +122,6 @@ protected:
     const QString folder = qEnvironmentVariable("TREVALON_SHOTS");
     if (!folder.isEmpty()) Grab(iWindow, folder + u'/' + iName + ".png");
   }
-  void Focus(const QString& iWindow) const { fDisplay.XDoTool({"windowfocus", "--sync", iWindow}); }
   void Type(const QString& iText) const { fDisplay.XDoTool({"type", "--delay", "40", iText}); }
 
   Ref<TInstanceData> fMaker;
