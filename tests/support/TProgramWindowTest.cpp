@@ -71,6 +71,29 @@ QString TProgramWindowTest::WaitForWindow(const QString& iPattern) const {
   return windows.value(0);
 }
 
+QString TProgramWindowTest::WaitForNewProgramWindow(const QStringList& iBefore) const {
+  fToolProblems.clear();
+  QString added;
+  const auto found = [&] {
+    for (const QString& window : ProgramWindows())
+      if (!iBefore.contains(window)) added = window;
+    return !added.isEmpty();
+  };
+  if (!WaitUntil(found)) {
+    ADD_FAILURE() << "no new window of the program on " << fDisplay.Display().toStdString() << "\n" << Seen();
+  }
+  return added;
+}
+
+void TProgramWindowTest::Focus(const QString& iWindow) const {
+  fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+}
+
+void TProgramWindowTest::TypeInto(const QString& iWindow, const QString& iText) const {
+  Focus(iWindow);
+  fDisplay.XDoTool({"type", "--delay", "20", iText});
+}
+
 std::string TProgramWindowTest::Seen() const {
   QStringList seen{"xdotool's errors: " +
                    (fToolProblems.isEmpty() ? QStringLiteral("none") : fToolProblems.join('\n'))};
@@ -86,6 +109,9 @@ std::string TProgramWindowTest::Seen() const {
                 ", its errors: " + QString::fromUtf8(program->readAllStandardError()).trimmed());
   }
   seen.append("windows: " + fDisplay.WindowTree().trimmed());
+  // The whole screen (window 0), kept with the failed test's files.
+  const QString picture = TempPath(QStringLiteral("screen-at-failure.png"));
+  if (Grab(QStringLiteral("0"), picture)) seen.append("the screen: " + picture);
   return seen.join('\n').toStdString();
 }
 

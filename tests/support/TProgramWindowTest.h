@@ -39,6 +39,20 @@ protected:
   // The first visible window whose caption matches the pattern, once there is one; empty, with a test
   // failure that tells what the display showed, if none came.
   QString WaitForWindow(const QString& iPattern) const;
+  // The first visible window of the program that is not among iBefore (a menu or a list that opened), once
+  // there is one; empty, with a test failure, if none came. Not a count of windows: another of the
+  // program's windows may close meanwhile, as a progress window does when its work is done.
+  QString WaitForNewProgramWindow(const QStringList& iBefore) const;
+  // Gives the window the keyboard and waits until the X server moved it there. The program gives a
+  // window it shows the keyboard only a moment after the window appears; keys sent before go to the
+  // window that had it, and one that the new dialog blocks drops them.
+  void Focus(const QString& iWindow) const;
+  // Types the text into the window, which gets the keyboard first.
+  void TypeInto(const QString& iWindow, const QString& iText) const;
+  // What the display shows, for the message of a test whose program did not do what it was told:
+  // xdotool's errors, the programs' state and output, the windows on the display and a picture of the
+  // screen.
+  std::string Seen() const;
   // Takes a picture of the window into the file; whether it could.
   bool Grab(const QString& iWindow, const QString& iFile) const;
   // Asks the window to close, as a window manager's close button does.
@@ -52,9 +66,6 @@ private:
   // Runs an xdotool search until one run answers; the lines it printed.
   QStringList Search(const QStringList& iArguments) const;
   void NoteToolProblem(const QString& iProblem) const;
-  // What a test whose window did not come saw: xdotool's errors, the programs' state and output, the
-  // windows on the display.
-  std::string Seen() const;
 
   // The latest failed xdotool runs, for the message of a test whose window did not come.
   mutable QStringList fToolProblems;

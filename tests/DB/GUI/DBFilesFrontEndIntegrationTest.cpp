@@ -140,7 +140,7 @@ TEST_F(DBFilesFrontEndIntegration, ImportAFileAndSynchronizeTheStorage) {
   Click(window, kNewItemButton + QPoint(20, 22));
   const QString fileDialog = WaitForWindow("^Insert Files");
   ASSERT_FALSE(fileDialog.isEmpty());
-  fDisplay.XDoTool({"type", "--delay", "20", TempPath("in/Song.wav")});
+  TypeInto(fileDialog, TempPath("in/Song.wav"));
   Keys({"Return"});
   const QString importDialog = WaitForWindow("^Import Files");
   ASSERT_FALSE(importDialog.isEmpty());

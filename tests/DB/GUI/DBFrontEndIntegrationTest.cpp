@@ -132,10 +132,10 @@ protected:
   // Opens the "Administration" menu of the menu bar and picks its entry by the keys (Up first picks
   // the last entry, "Configuration...").
   void AdministrationMenu(const QString& iWindow, std::initializer_list<QString> iKeys) const {
-    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
-    const qsizetype windows = ProgramWindows().size();
+    Focus(iWindow);
+    const QStringList windows = ProgramWindows();
     fDisplay.XDoTool({"mousemove", "--window", iWindow, "168", "8", "click", "1"});
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    ASSERT_FALSE(WaitForNewProgramWindow(windows).isEmpty());
     Keys(iKeys);
   }
 
@@ -151,9 +151,9 @@ protected:
     Front(iWindow);
     fDisplay.XDoTool({"mousemove", "--window", iWindow, "99", "61", "click", "1"});
     fDisplay.XDoTool({"mousemove", "--window", iWindow, "500", "200", "click", "1"});
-    const qsizetype windows = ProgramWindows().size();
+    const QStringList windows = ProgramWindows();
     Keys({"shift+Tab", "space"});
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    ASSERT_FALSE(WaitForNewProgramWindow(windows).isEmpty());
     fDisplay.XDoTool({"type", "--delay", "60", iHour});
     Keys({"Return"});
   }
@@ -243,11 +243,12 @@ TEST_F(DBFrontEndIntegration, TheLibraryClonedFromTheMenuHoldsTheSameItems) {
   fDisplay.XDoTool({"windowfocus", "--sync", window});
   // The "Database" menu at the window's top left (its popup is one more window of the program), its
   // "Export" submenu (another), the fourth entry there.
-  const qsizetype windows = ProgramWindows().size();
+  const QStringList windows = ProgramWindows();
   fDisplay.XDoTool({"mousemove", "--window", window, "30", "8", "click", "1"});
-  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+  const QString menu = WaitForNewProgramWindow(windows);
+  ASSERT_FALSE(menu.isEmpty());
   Keys({"Down", "Right"});
-  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows + 1; }));
+  ASSERT_FALSE(WaitForNewProgramWindow(windows + QStringList{menu}).isEmpty());
   Keys({"Down", "Down", "Down", "Return"});
   const QString dialog = WaitForWindow("^Clone Database$");
   ASSERT_FALSE(dialog.isEmpty());
@@ -363,12 +364,14 @@ TEST_F(DBFrontEndIntegration, AnImportSourceConfiguredInTheAdvertisingSettingsIs
   ASSERT_FALSE(import.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", import});
   // The file format's list, opened with a click, the M3U format chosen by its name; then OK.
-  const qsizetype windows = ProgramWindows().size();
+  // Until the program closed the list, it holds the pointer: the click on OK waits for that.
+  const QStringList windows = ProgramWindows();
   fDisplay.XDoTool({"mousemove", "--window", import, "280", "145", "click", "1"});
-  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+  const QString list = WaitForNewProgramWindow(windows);
+  ASSERT_FALSE(list.isEmpty());
   fDisplay.XDoTool({"type", "--delay", "60", "M3U"});
   Keys({"Return"});
-  ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() == windows; }));
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(list); }));
   fDisplay.XDoTool({"mousemove", "--window", import, "268", "530", "click", "1"});
   ASSERT_TRUE(WaitUntil([&] { return Windows("^Configure Playlist Import").isEmpty(); }));
   // The settings' OK at the bottom left of their buttons ("Configure..." keeps the focus).

@@ -69,17 +69,16 @@ protected:
   // Opens the "Database" menu at the window's top left (its popup is one more window of the
   // program).
   void OpenDatabaseMenu(const QString& iWindow) const {
-    const qsizetype windows = ProgramWindows().size();
-    fDisplay.XDoTool({"windowfocus", "--sync", iWindow});
+    const QStringList windows = ProgramWindows();
+    Focus(iWindow);
     fDisplay.XDoTool({"mousemove", "--window", iWindow, "30", "8", "click", "1"});
-    ASSERT_TRUE(WaitUntil([&] { return ProgramWindows().size() > windows; }));
+    ASSERT_FALSE(WaitForNewProgramWindow(windows).isEmpty());
   }
   // Types the file name into the file dialog of that title and confirms it.
   void ChooseFile(const QString& iTitle, const QString& iFile) const {
     const QString dialog = WaitForWindow(iTitle);
     ASSERT_FALSE(dialog.isEmpty()) << iTitle.toStdString();
-    fDisplay.XDoTool({"windowfocus", "--sync", dialog});
-    fDisplay.XDoTool({"type", "--delay", "20", iFile});
+    TypeInto(dialog, iFile);
     Keys({"Return"});
   }
   // "Database" › "Import..." of the file, confirmed in the preview.

@@ -122,7 +122,6 @@ protected:
     const QString folder = qEnvironmentVariable("TREVALON_SHOTS");
     if (!folder.isEmpty()) Grab(iWindow, folder + u'/' + iName + ".png");
   }
-  void Focus(const QString& iWindow) const { fDisplay.XDoTool({"windowfocus", "--sync", iWindow}); }
   void Type(const QString& iText) const { fDisplay.XDoTool({"type", "--delay", "40", iText}); }
 
   Ref<TInstanceData> fMaker;
@@ -176,6 +175,7 @@ TEST_F(DBMusicTemplateFrontEndIntegration, ANewMusicTemplateWithAnImportingBlock
   const QString window = WaitForWindow("^TrevalonDB - ");
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   Picture(window, "0-main");
+  Focus(window);
   ClickAt(window, kMenuAdministrationX, 8);
   Press({"Down", "Return"});
   const QString manager = WaitForWindow("^Manage Templates$");
@@ -186,14 +186,20 @@ TEST_F(DBMusicTemplateFrontEndIntegration, ANewMusicTemplateWithAnImportingBlock
   const QString editor = WaitForWindow("^Edit Music Template$");
   ASSERT_FALSE(editor.isEmpty());
   Picture(editor, "2-general");
+  Focus(editor);
   ClickAt(editor, kMusicNameX, kMusicNameY);
   Press({"ctrl+a"});
   Type("Drive Time");
   ClickAt(editor, kBlockDefinitionTabX, kEditorTabY);
   Picture(editor, "3-blocks");
-  // Block 1 imports: "External scheduler ...", the second source.
+  // Block 1 imports: "External scheduler ...", the second source. The open list holds the pointer
+  // until the program closed it: the click on "Configure..." waits for that.
+  const QStringList windows = ProgramWindows();
   ClickAt(editor, kSourceX, kSourceY);
+  const QString sources = WaitForNewProgramWindow(windows);
+  ASSERT_FALSE(sources.isEmpty());
   Press({"Down", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(sources); }));
   Picture(editor, "4-external");
   ClickAt(editor, kConfigureX, kSourceY);
   const QString settings = WaitForWindow("^Configure Playlist Import$");
@@ -210,11 +216,11 @@ TEST_F(DBMusicTemplateFrontEndIntegration, ANewMusicTemplateWithAnImportingBlock
   Type("%Y-%M-%D-%h.m3u");
   Picture(settings, "5-import-settings");
   Press({"Return"});
-  ASSERT_TRUE(WaitUntil([&] { return Windows("^Configure Playlist Import$").isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Windows("^Configure Playlist Import$").isEmpty(); })) << Seen();
   const QString picture = qEnvironmentVariableIsSet("TREVALON_MUSIC_TEMPLATE_SCREENSHOT")
                               ? qEnvironmentVariable("TREVALON_MUSIC_TEMPLATE_SCREENSHOT")
                               : TempPath(QStringLiteral("db-music-template.png"));
-  ASSERT_TRUE(WaitUntil([&] { return Grab(editor, picture); }));
+  ASSERT_TRUE(WaitUntil([&] { return Grab(editor, picture); })) << Seen();
   ClickAt(editor, kMusicOkX, kMusicOkY);
   ASSERT_TRUE(WaitUntil([&] { return MusicTemplates(file) == QStringList({"Drive Time+External"}); }))
       << MusicTemplates(file).join(", ").toStdString();

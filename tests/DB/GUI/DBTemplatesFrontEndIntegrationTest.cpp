@@ -82,6 +82,7 @@ TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredIn
   ASSERT_FALSE(window.isEmpty()) << program->readAllStandardError().toStdString();
   Shot(window, "1-main");
   // "Administration", "Manage Templates...".
+  Focus(window);
   Click(window, kAdministrationX, 8);
   Keys({"Down", "Return"});
   const QString manager = WaitForWindow("^Manage Templates$");
@@ -92,29 +93,43 @@ TEST_F(DBTemplatesFrontEndIntegration, ANewHourTemplateWithAMusicBlockIsStoredIn
   const QString editor = WaitForWindow("^Edit Hour Template");
   ASSERT_FALSE(editor.isEmpty());
   Shot(editor, "3-editor");
+  // Keys typed before the editor has the keyboard would leave the name empty, which OK refuses.
+  Focus(editor);
   Click(editor, kNameX, kNameY);
   Keys({"ctrl+a"});
   fDisplay.XDoTool({"type", "--delay", "40", "Morning Show"});
   // "Items": the "Music block" button dragged onto the list.
   Click(editor, kItemsTabX, kItemsTabY);
   Shot(editor, "4-items");
+  // While the drag lasts, its picture is a window of the program and the program holds the pointer:
+  // a click sent before the drop ended it would go to the drag and be lost.
+  const QStringList beforeDrag = ProgramWindows();
   fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", QString::number(kMusicBlockX), QString::number(kMusicBlockY),
                     "mousedown", "1"});
   for (int step = 1; step <= 10; ++step)
     fDisplay.XDoTool({"mousemove", "--window", editor, "--sync", QString::number(kMusicBlockX + step * (kDropX - kMusicBlockX) / 10),
                       QString::number(kMusicBlockY + step * (kDropY - kMusicBlockY) / 10)});
+  const QString drag = WaitForNewProgramWindow(beforeDrag);
+  ASSERT_FALSE(drag.isEmpty());
   fDisplay.XDoTool({"mouseup", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(drag); }));
   Shot(editor, "5-dropped");
   Click(editor, kOkX, kOkY);
   ASSERT_TRUE(WaitUntil([&] { return HourTemplates(file) == QStringList({"Morning Show+MusicBlock"}); }))
-      << HourTemplates(file).join(", ").toStdString();
+      << HourTemplates(file).join(", ").toStdString() << "\n"
+      << Seen();
   // Weekday mornings get the new template: cells selected, the template chosen from their menu.
   fDisplay.XDoTool({"mousemove", "--window", manager, "--sync", "400", "227", "mousedown", "1"});
   fDisplay.XDoTool({"mousemove", "--window", manager, "--sync", "686", "317"});
   fDisplay.XDoTool({"mouseup", "1"});
+  const QStringList beforeMenu = ProgramWindows();
   fDisplay.XDoTool({"click", "3"});
+  const QString menu = WaitForNewProgramWindow(beforeMenu);
+  ASSERT_FALSE(menu.isEmpty());
   Keys({"Up", "Return"});
-  // The names show in their colour once the cells are no longer selected.
+  // The names show in their colour once the cells are no longer selected (and the menu let go of the
+  // pointer).
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(menu); }));
   Click(manager, 757, 437);
   const QString picture = qEnvironmentVariableIsSet("TREVALON_TEMPLATES_SCREENSHOT")
                               ? qEnvironmentVariable("TREVALON_TEMPLATES_SCREENSHOT")

@@ -61,9 +61,16 @@ TEST_F(NexusConfigUtilityIntegration, TheDatabaseDialogConfiguresTheAdvertisingI
   Click(dialog, 447, 111);
   const QString import = WaitForWindow(QStringLiteral("^Configure Playlist Import"));
   ASSERT_FALSE(import.isEmpty());
+  // The source's list, which takes the typed name. Until the program closed it, the list holds the
+  // pointer: a click sent before it went would go to the list and be lost.
+  Focus(import);
+  const QStringList windows = ProgramWindows();
   Click(import, 283, 48);
+  const QString list = WaitForNewProgramWindow(windows);
+  ASSERT_FALSE(list.isEmpty());
   fDisplay.XDoTool({"type", "--delay", "50", "MusicMaster Nexus"});
   fDisplay.XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(list); }));
   Click(import, 283, 76);
   // Not the database's dialog, whose caption begins the same.
   const QString importer = WaitForWindow(QStringLiteral("^Configure MusicMaster Nexus( —|$)"));
