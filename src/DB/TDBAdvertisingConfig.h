@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Playlist/IPlaylistImportSettings.h"
 #include "Classes/Base/ColorText.h"
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TDateTime.h"
@@ -12,7 +13,6 @@
 
 class IInstanceData;
 class IPersistentObject;
-class IPlaylistImportSettings;
 
 // One advertising block of a station: where its spots come from (Source 0: the library's
 // campaigns; 1 to 8: that import source), how many regions it is split into (0: not split), the

@@ -7,6 +7,7 @@
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Formats/TrevalonGUITypes.h"
 #include "Classes/Formats/TrevalonTypes.h"
+#include "Playlist/ICueData.h"
 #include "Playlist/IPlaylistItem.h"
 
 #include <QBasicTimer>
@@ -19,7 +20,6 @@
 
 class IBaseMessage;
 class IConfiguration;
-class ICueDataItem;
 class IEnvelope;
 class IEnvelopePoint;
 class IInstanceData;

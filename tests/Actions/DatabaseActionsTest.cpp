@@ -1,6 +1,7 @@
 #include "TActionTest.h"
 
 #include "Actions/IActionKinds.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/TimeText.h"

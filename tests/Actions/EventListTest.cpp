@@ -9,6 +9,7 @@
 #include "Classes/Base/TimeText.h"
 #include "Classes/Objects/TRecordingObserver.h"
 #include "Classes/Formats/ISXMLDocument.h"
+#include "Classes/Instance/IFactory.h"
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModule.h"
 #include "support/TimeZoneScope.h"

@@ -6,6 +6,7 @@
 #include "GUI/TProgressForm.h"
 
 #include "Playlist/IPlaylist.h"
+#include "Playlist/IPlaylistStorage.h"
 #include "Playlist/IStreamPlaylistItems.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TFilePlaylistItem.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 

@@ -89,6 +89,8 @@ TDBPlaylistImportSelectFilesForm::TDBPlaylistImportSelectFilesForm(QWidget* iOwn
   connect(btnSelect, &QPushButton::clicked, this, [this] { SelectFiles(); });
 }
 
+TDBPlaylistImportSelectFilesForm::~TDBPlaylistImportSelectFilesForm() = default;
+
 void TDBPlaylistImportSelectFilesForm::SelectFiles() {
   QFileDialog dialog(this);
   dialog.setOption(QFileDialog::DontUseNativeDialog);

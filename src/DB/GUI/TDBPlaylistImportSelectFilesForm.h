@@ -26,6 +26,7 @@ public:
 
   TDBPlaylistImportSelectFilesForm(QWidget* iOwner, const Ref<IInstanceData>& iInstance,
                                    const Ref<IDBConnection>& iDatabase);
+  ~TDBPlaylistImportSelectFilesForm() override;
 
   // "Select...": the open dialog, then FilesChosen.
   void SelectFiles();

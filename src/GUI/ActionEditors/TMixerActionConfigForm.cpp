@@ -43,6 +43,8 @@ TMixerActionConfigForm::TMixerActionConfigForm(QWidget* iOwner, void* iData, con
   connect(cbDestination, &QComboBox::activated, this, [this] { cbDestinationChange(); });
 }
 
+TMixerActionConfigForm::~TMixerActionConfigForm() = default;
+
 void TMixerActionConfigForm::FillDestinations() {
   cbDestination->clear();
   if (fMixerLines && cbDevice->currentIndex() >= 0)

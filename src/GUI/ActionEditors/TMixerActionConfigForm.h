@@ -12,6 +12,7 @@ public:
 
   TMixerActionConfigForm(QWidget* iOwner, void* iData, const Ref<IInterface>& iObject,
                          const Ref<IInstanceData>& iInstance);
+  ~TMixerActionConfigForm() override;
 
   // Rebuild the lists below the changed one and select their first entries.
   void cbDeviceChange();

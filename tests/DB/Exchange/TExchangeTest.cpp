@@ -5,6 +5,7 @@
 #include "DB/IDBLibraryImporter.h"
 #include "DB/SQL/DBSchemaSetup.h"
 #include "modules/Core/TCoreModule.h"
+#include "Playlist/IFilePlaylistItem.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Config/IConfiguration.h"

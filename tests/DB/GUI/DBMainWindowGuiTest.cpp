@@ -14,6 +14,8 @@
 #include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/IStrings.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Objects/IFactoryClass.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TMessageQueue.h"

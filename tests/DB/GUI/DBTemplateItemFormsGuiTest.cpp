@@ -4,6 +4,7 @@
 #include "DB/GUI/TAdvertisingDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseMusicDBTemplateItemConfigForm.h"
 #include "DB/GUI/TBaseSubPlaylistDBTemplateItemConfigForm.h"
+#include "DB/GUI/TButtonedEdit.h"
 #include "DB/GUI/TDBTemplateTreeView.h"
 #include "DB/GUI/TDummyDBTemplateItemConfigForm.h"
 #include "DB/GUI/TEditDBTemplateData.h"

@@ -17,7 +17,9 @@
 #include "TTestDBConnection.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QTabWidget>

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 

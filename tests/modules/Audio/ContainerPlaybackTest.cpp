@@ -5,6 +5,7 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/TFilePlaylistItem.h"
 #include "Classes/Devices/IAudioDeviceList.h"
+#include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
 #include <gtest/gtest.h>

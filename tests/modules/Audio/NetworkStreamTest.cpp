@@ -1,6 +1,7 @@
 #include "TAudioEngineTest.h"
 #include "TIcyTestServer.h"
 
+#include "modules/Audio/IBassAudioSource.h"
 #include "modules/Audio/TBassHTTPStreamData.h"
 #include "modules/Audio/TBassNetworkStream.h"
 #include "modules/Core/TCoreModule.h"

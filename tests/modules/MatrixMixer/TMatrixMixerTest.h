@@ -4,6 +4,7 @@
 
 #include "modules/Audio/IBassRecordDevice.h"
 #include "modules/MatrixMixer/TMatrixMixerModule.h"
+#include "Classes/Devices/IFileDataRecorder.h"
 
 #include <QStringList>
 

@@ -3,6 +3,7 @@
 #include "Classes/Instance/TInstanceTest.h"
 
 #include "Playlist/IPlaylistStorage.h"
+#include "Classes/Instance/IDBConnection.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "TCartwallTest.h"
 
 #include "modules/Cartwall/GUI/TCartwallGrid.h"
+#include "modules/Cartwall/GUI/TCartPaintBox.h"
 #include "modules/Cartwall/GUI/TCartPlayerForm.h"
 #include "modules/Cartwall/GUI/TCartwallItemInfo.h"
 #include "modules/Cartwall/GUI/TCartwallPageForm.h"

@@ -10,6 +10,7 @@
 #include "GUI/Config/TConfigFormAdapter.h"
 
 #include "Playlist/IExtPlaylistImporter.h"
+#include "Playlist/IPlaylist.h"
 #include "Playlist/IPlaylistStorage.h"
 #include "Playlist/TPlaylistImportSettings.h"
 #include "Classes/Base/IInstanceData.h"

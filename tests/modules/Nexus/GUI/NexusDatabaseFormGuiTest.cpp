@@ -3,6 +3,7 @@
 
 #include "modules/CoreGUI/TPlaylistImportSettingsConfigForm.h"
 #include "modules/Nexus/Database/INexusDatabase.h"
+#include "modules/Nexus/INexusBackendSettings.h"
 #include "modules/Nexus/GUI/TNexusBackendGroup.h"
 #include "modules/Nexus/GUI/TNexusDatabaseConfigForm.h"
 
