@@ -242,8 +242,11 @@ void TAudioOutput::SetIdle(bool iIdle) {
 }
 
 void TAudioOutput::MixLoop() {
-  while (!fStopping.load(std::memory_order_acquire)) {
+  for (;;) {
+    // The wake count is read before the stop flag: Stop sets the flag before it counts, so a count
+    // read after Stop's finds the flag set, and one read before it ends the wait below.
     const std::uint32_t seen = fWake.load(std::memory_order_acquire);
+    if (fStopping.load(std::memory_order_acquire)) return;
     const int state = fState.load(std::memory_order_acquire);
     if (state == osRunning) {
       FillRing();
