@@ -60,18 +60,22 @@ TCartwallPageControl::~TCartwallPageControl() {
 std::unique_ptr<TMessageQueue> TCartwallPageControl::CreateMessageQueue() {
   auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
   queue->BeginObserve(fItems.Get());
-  if (fCartwallControl) queue->BeginObserve(fCartwallControl);
+  if (ICartwallControl* cartwall = fCartwallControl.load()) queue->BeginObserve(cartwall);
   return queue;
+}
+
+void TCartwallPageControl::SetMutex(const Ref<IMutex>& iMutex) {
+  TSerializableObject::SetMutex(iMutex);
+  if (fItems) fItems->SetSharedLock(iMutex);
 }
 
 Ref<ICartwallControl> TCartwallPageControl::GetCartwallControl() {
   TReadGuard guard(*this);
-  return Ref<ICartwallControl>(fCartwallControl);
+  return Ref<ICartwallControl>(fCartwallControl.load());
 }
 
 void TCartwallPageControl::DetachCartwallControl() {
-  TReadGuard guard(*this);
-  fCartwallControl = nullptr;
+  fCartwallControl.store(nullptr);
 }
 
 Ref<ICartwallItemList> TCartwallPageControl::GetItems() {
@@ -323,9 +327,10 @@ void TCartwallPageControl::FindSequencePositions() {
 }
 
 void TCartwallPageControl::NumberItems() {
-  if (!fCartwallControl) return;
-  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
-  const int width = fCartwallControl->GetGridWidth(), height = fCartwallControl->GetGridHeight();
+  ICartwallControl* cartwall = fCartwallControl.load();
+  if (!cartwall) return;
+  const TCartwallNumbering numbering = cartwall->GetNumbering();
+  const int width = cartwall->GetGridWidth(), height = cartwall->GetGridHeight();
   TReadGuard guard(*fItems);
   std::vector<Ref<ICartwallItem>> carts;
   for (int i = 0; i < fItems->GetCount(); ++i) carts.push_back(fItems->GetItem(i));

@@ -5,6 +5,7 @@
 #include "Classes/Formats/TrevalonTypes.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -87,6 +88,10 @@ protected:
   void IncUpdateState() override;
   void DoBeginUpdate() override;
   void DoEndUpdate() override;
+  // The carts go with the page's lock wherever the page goes (a list that lets the page go gives it
+  // one of its own): the page's handlers read the carts inside the page's lock, and the list reads
+  // the page inside its own.
+  void SetMutex(const Ref<IMutex>& iMutex) override;
 
 private:
   // Calls iVisit for every cart of the page with its player, in list order, skipping carts
@@ -109,7 +114,9 @@ private:
   bool fModified = false;
   QString fHashBeforeModified;
   // Not counted: the engine owns its pages.
-  ICartwallControl* fCartwallControl = nullptr;
+  // Detached without the page's lock: the cartwall detaches a page it lets go while holding its own
+  // lock, and the page's handlers read the cartwall inside the page's lock.
+  std::atomic<ICartwallControl*> fCartwallControl{nullptr};
   bool fCartwallControlChanged = false;
   bool fUpdating = false;
   // Something changed that may have changed the stored form; looked at once no cart loads.

@@ -28,8 +28,8 @@ Ref<ICartwallItem> TCartwallPageControl::GetItemAtPos(const TPoint& iPosition) {
 
 bool TCartwallPageControl::GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult) {
   TReadGuard guard(*this);
-  const int width = fCartwallControl->GetGridWidth(), height = fCartwallControl->GetGridHeight();
-  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
+  const int width = fCartwallControl.load()->GetGridWidth(), height = fCartwallControl.load()->GetGridHeight();
+  const TCartwallNumbering numbering = fCartwallControl.load()->GetNumbering();
   const bool byColumn = numbering == cnTopToBottom || numbering == cnTopToBottomOccupied;
   // Cells in scan order: the outer count runs over rows (or columns), the inner over the others.
   const int outerCount = byColumn ? width : height, innerCount = byColumn ? height : width;
@@ -65,8 +65,8 @@ bool TCartwallPageControl::PositionItem(const Ref<ICartwallItem>& iItem, const T
 bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const TPoint& iPoint,
                                             bool iAllowReplaceForFirst) {
   TUpdateGuard guard(*this);
-  const int width = fCartwallControl->GetDefaultWidth(), height = fCartwallControl->GetDefaultHeight();
-  const int gridWidth = fCartwallControl->GetGridWidth(), gridHeight = fCartwallControl->GetGridHeight();
+  const int width = fCartwallControl.load()->GetDefaultWidth(), height = fCartwallControl.load()->GetDefaultHeight();
+  const int gridWidth = fCartwallControl.load()->GetGridWidth(), gridHeight = fCartwallControl.load()->GetGridHeight();
   if (iAllowReplaceForFirst && iItems->GetCount() > 0)
     if (const Ref<ICartwallItem> replaced = GetItemAtPos(iPoint); replaced && CanCloseItem(replaced))
       fItems->Remove(replaced);
@@ -91,17 +91,17 @@ bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const 
 void TCartwallPageControl::SelectItem(const Ref<ICartwallItem>& iItem) {
   TUpdateGuard guard(*this);
   if (!iItem || iItem->GetSelected()) return;
-  const TCartwallOptions options = fCartwallControl->GetOptions();
-  const TCartwallNumbering numbering = fCartwallControl->GetNumbering();
+  const TCartwallOptions options = fCartwallControl.load()->GetOptions();
+  const TCartwallNumbering numbering = fCartwallControl.load()->GetNumbering();
   if (options.Contains(coSelectionInterlockColumn) && (numbering == cnLeftToRight || numbering == cnTopToBottom)) {
-    const int column = fCartwallControl->IndexToPosition(iItem->GetIndex()).X;
+    const int column = fCartwallControl.load()->IndexToPosition(iItem->GetIndex()).X;
     std::vector<Ref<ICartwallItem>> sameColumn;
     bool columnRuns = false;
     {
       TReadGuard listGuard(*fItems);
       for (int i = 0; i < fItems->GetCount(); ++i) {
         const Ref<ICartwallItem> cart = fItems->GetItem(i);
-        if (fCartwallControl->IndexToPosition(cart->GetIndex()).X != column) continue;
+        if (fCartwallControl.load()->IndexToPosition(cart->GetIndex()).X != column) continue;
         sameColumn.push_back(cart);
         if (const Ref<ICartPlayerControl> player = GetPlayerControl(i))
           columnRuns = columnRuns || IsPlayingOrFading(player->GetState());
