@@ -28,8 +28,9 @@ Ref<ICartwallItem> TCartwallPageControl::GetItemAtPos(const TPoint& iPosition) {
 
 bool TCartwallPageControl::GetFirstFreeSpot(const TPoint& iFrom, TPoint& oResult) {
   TReadGuard guard(*this);
-  const int width = fCartwallControl.load()->GetGridWidth(), height = fCartwallControl.load()->GetGridHeight();
-  const TCartwallNumbering numbering = fCartwallControl.load()->GetNumbering();
+  ICartwallControl* const cartwall = fCartwallControl.load();
+  const int width = cartwall->GetGridWidth(), height = cartwall->GetGridHeight();
+  const TCartwallNumbering numbering = cartwall->GetNumbering();
   const bool byColumn = numbering == cnTopToBottom || numbering == cnTopToBottomOccupied;
   // Cells in scan order: the outer count runs over rows (or columns), the inner over the others.
   const int outerCount = byColumn ? width : height, innerCount = byColumn ? height : width;
@@ -65,8 +66,9 @@ bool TCartwallPageControl::PositionItem(const Ref<ICartwallItem>& iItem, const T
 bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const TPoint& iPoint,
                                             bool iAllowReplaceForFirst) {
   TUpdateGuard guard(*this);
-  const int width = fCartwallControl.load()->GetDefaultWidth(), height = fCartwallControl.load()->GetDefaultHeight();
-  const int gridWidth = fCartwallControl.load()->GetGridWidth(), gridHeight = fCartwallControl.load()->GetGridHeight();
+  ICartwallControl* const cartwall = fCartwallControl.load();
+  const int width = cartwall->GetDefaultWidth(), height = cartwall->GetDefaultHeight();
+  const int gridWidth = cartwall->GetGridWidth(), gridHeight = cartwall->GetGridHeight();
   if (iAllowReplaceForFirst && iItems->GetCount() > 0)
     if (const Ref<ICartwallItem> replaced = GetItemAtPos(iPoint); replaced && CanCloseItem(replaced))
       fItems->Remove(replaced);
@@ -91,17 +93,18 @@ bool TCartwallPageControl::AddPlaylistItems(const Ref<IPlaylist>& iItems, const 
 void TCartwallPageControl::SelectItem(const Ref<ICartwallItem>& iItem) {
   TUpdateGuard guard(*this);
   if (!iItem || iItem->GetSelected()) return;
-  const TCartwallOptions options = fCartwallControl.load()->GetOptions();
-  const TCartwallNumbering numbering = fCartwallControl.load()->GetNumbering();
+  ICartwallControl* const cartwall = fCartwallControl.load();
+  const TCartwallOptions options = cartwall->GetOptions();
+  const TCartwallNumbering numbering = cartwall->GetNumbering();
   if (options.Contains(coSelectionInterlockColumn) && (numbering == cnLeftToRight || numbering == cnTopToBottom)) {
-    const int column = fCartwallControl.load()->IndexToPosition(iItem->GetIndex()).X;
+    const int column = cartwall->IndexToPosition(iItem->GetIndex()).X;
     std::vector<Ref<ICartwallItem>> sameColumn;
     bool columnRuns = false;
     {
       TReadGuard listGuard(*fItems);
       for (int i = 0; i < fItems->GetCount(); ++i) {
         const Ref<ICartwallItem> cart = fItems->GetItem(i);
-        if (fCartwallControl.load()->IndexToPosition(cart->GetIndex()).X != column) continue;
+        if (cartwall->IndexToPosition(cart->GetIndex()).X != column) continue;
         sameColumn.push_back(cart);
         if (const Ref<ICartPlayerControl> player = GetPlayerControl(i))
           columnRuns = columnRuns || IsPlayingOrFading(player->GetState());
