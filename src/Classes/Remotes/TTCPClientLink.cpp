@@ -82,14 +82,14 @@ void TTCPClientLink::Close() {
 }
 
 void TTCPClientLink::SetWanted(bool iWanted, const QString& iHost, int iPort) {
-  {
-    std::lock_guard lock(fWantedMutex);
-    fWanted = iWanted;
-    fFreshStart = true;
-    if (iWanted) {
-      fWantedHost = iHost;
-      fWantedPort = iPort;
-    }
+  // Signalled under the lock the connect pass reads the state with: a pass that read this change
+  // has taken its wake-up too, and does not try again at once because of it.
+  std::lock_guard lock(fWantedMutex);
+  fWanted = iWanted;
+  fFreshStart = true;
+  if (iWanted) {
+    fWantedHost = iHost;
+    fWantedPort = iPort;
   }
   if (fConnectThread) fConnectThread->SignalEvent();
 }
@@ -121,9 +121,6 @@ bool TTCPClientLink::Connected() {
 }
 
 void TTCPClientLink::ConnectPass() {
-  // A wake-up given before this pass reads the state is answered by it; only later ones cut the
-  // pause that follows.
-  fConnectThread->WaitForEvent(0);
   bool retry = false;
   try {
     bool wanted = false;
@@ -131,6 +128,9 @@ void TTCPClientLink::ConnectPass() {
     int port = 0;
     {
       std::lock_guard lock(fWantedMutex);
+      // A wake-up given before this pass reads the state is answered by it; only later ones cut
+      // the pause that follows.
+      fConnectThread->WaitForEvent(0);
       wanted = fWanted;
       host = fWantedHost;
       port = fWantedPort;
