@@ -206,9 +206,15 @@ TEST_F(DBMusicTemplateFrontEndIntegration, ANewMusicTemplateWithAnImportingBlock
   ASSERT_FALSE(settings.isEmpty());
   // From the import source: the file format (M3U), the style (one file per hour), two split modes
   // and their parameters, the folder, its browse button and the file name format.
+  // The click opens the source list: Escape waits for it, as Escape before it would close the dialog.
   Focus(settings);
+  const QStringList withSettings = ProgramWindows();
   ClickAt(settings, kImportSourceX, kImportSourceY);
-  Press({"Escape", "Tab"});
+  const QString importSources = WaitForNewProgramWindow(withSettings);
+  ASSERT_FALSE(importSources.isEmpty());
+  Press({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return !ProgramWindows().contains(importSources); }));
+  Press({"Tab"});
   Type("M3U");
   Press({"Tab", "Down", "Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"});
   Type(folder);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <thread>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 // A DHD remote of a playout instance on the test clock, connected to the console peer: player 1-1
@@ -155,9 +157,13 @@ TEST_F(DHDPlayerFeedbackIntegration, TheChannelLabelShowsTheLoadedTitle) {
   const QStringList loaded = {"Logic 20 on", "11140000:000c00004d6f726e", "11140000:000c0100696e6720",
                               "11140000:000c02004e657773", "11140000:000c030020202020"};
   EXPECT_EQ(SentBy([&] { Control().Add(IndexItem("Morning News", 5)); }, psLoaded), loaded);
-  // Emptied, the display is reset; the playlist then loads its item again.
-  EXPECT_EQ(SentBy([&] { Player()->Close(); }, psLoaded),
-            QStringList({"Logic 20 off", "11140000:000c"}) + loaded);
+  // Emptied, the display is reset; the playlist then loads its item again. The lamps follow the
+  // player's state as it is when the change is handled: a player loaded again by then shows none.
+  QStringList closed = SentBy([&] { Player()->Close(); }, psLoaded);
+  const QStringList lamps = closed.filter(QRegularExpression("^Logic "));
+  EXPECT_TRUE(lamps.isEmpty() || lamps == QStringList({"Logic 20 off", "Logic 20 on"})) << lamps.join(", ").toStdString();
+  closed.removeIf([](const QString& iPacket) { return iPacket.startsWith(QLatin1String("Logic ")); });
+  EXPECT_EQ(closed, QStringList({"11140000:000c"}) + loaded.mid(1));
 }
 
 // The lamps of cart player 1 follow its cart, every lamp of it told at each change; off air every

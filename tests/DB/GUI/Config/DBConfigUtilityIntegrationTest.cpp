@@ -37,6 +37,13 @@ protected:
         fDisplay.SearchWindows({"search", "--onlyvisible", "--name", ""}, 30000, [](const QString&) {});
     return windows ? static_cast<int>(windows->size()) : 0;
   }
+  // Whether the display still shows that window: the next click waits for a closed one to go,
+  // as one given while it is up is refused by the window under it.
+  bool Shows(const QString& iWindow) const {
+    const std::optional<QStringList> windows =
+        fDisplay.SearchWindows({"search", "--onlyvisible", "--name", ""}, 30000, [](const QString&) {});
+    return !windows || windows->contains(iWindow);
+  }
   // Waits until iDone holds; a minute is only a safety net for a loaded machine.
   static bool WaitUntil(const std::function<bool()>& iDone) {
     QElapsedTimer timer;
@@ -86,6 +93,7 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   ASSERT_FALSE(done.isEmpty());
   XDoTool({"windowfocus", "--sync", done});
   XDoTool({"key", "Return"});
+  ASSERT_TRUE(WaitUntil([&] { return !Shows(done); })) << "the message did not close";
   if (const QByteArray folder = qgetenv("TREVALON_SCREENSHOT_DIR"); !folder.isEmpty()) {
     QProcess grab;
     grab.setProcessEnvironment(fDisplay.Environment());
@@ -96,6 +104,7 @@ TEST_F(DBConfigUtilityIntegration, ALibraryMadeOnTheDatabasesPageOpensInTheDatab
   }
   const QPoint ok = fDisplay.FromBottomRight(dialog, kDialogOkLeft, kDialogOkUp);
   Click(dialog, ok.x(), ok.y());
+  ASSERT_TRUE(WaitUntil([&] { return !Shows(dialog); })) << "the dialog did not close";
   const QPoint saveButton = fDisplay.FromBottomRight(window, kSaveLeft, kSaveUp);
   Click(window, saveButton.x(), saveButton.y());
   ASSERT_TRUE(utility.waitForFinished(30000)) << "the utility did not close";
