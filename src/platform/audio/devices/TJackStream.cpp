@@ -119,6 +119,7 @@ void TJackStream::Start() {
       throw EAudioDevice(FormatText(Translate("JACK: cannot connect to port %s"), {fTargets[c]}));
     }
   }
+  ReadLatency();
 }
 
 void TJackStream::Stop() {
@@ -145,11 +146,15 @@ void TJackStream::Fail() {
 }
 
 std::int64_t TJackStream::DelayFrames() const {
-  if (fPorts.empty()) return 0;
+  return fDelayFrames.load(std::memory_order_relaxed);
+}
+
+void TJackStream::ReadLatency() {
+  if (fPorts.empty()) return;
   jack_latency_range_t range{};
   jack_port_get_latency_range(fPorts.front(),
                               fDirection == adOutput ? JackPlaybackLatency : JackCaptureLatency, &range);
-  return range.max;
+  fDelayFrames.store(range.max, std::memory_order_relaxed);
 }
 
 int TJackStream::Process(std::uint32_t iFrames, void* iGate) {
@@ -158,6 +163,7 @@ int TJackStream::Process(std::uint32_t iFrames, void* iGate) {
 }
 
 void TJackStream::Render(std::uint32_t iFrames) {
+  ReadLatency();
   const int channels = fFormat.Channels;
   const int total = static_cast<int>(iFrames);
   for (int done = 0; done < total;) {

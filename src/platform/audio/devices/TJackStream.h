@@ -39,6 +39,8 @@ private:
   // The server shut the client down (it stopped, or threw the client out). [audio thread]
   static void ServerShutdown(jack_status_t iCode, const char* iReason, void* iGate);
   void Render(std::uint32_t iFrames);  // [audio thread]
+  // Takes the ports' latency over into fDelayFrames, while the server is there to ask.
+  void ReadLatency();
   void Fail();                         // [audio thread]
   // Turns away every later callback and waits for one under way to leave.
   void CloseGate();
@@ -53,6 +55,10 @@ private:
   std::vector<float> fScratch;
   int fScratchFrames = 0;
   bool fActive = false;
+  // The device's delay as the server last gave it: read at the start and in every process callback,
+  // not by the threads that ask for it, as the port's memory in libjack may be unmapped under a
+  // caller once the server is gone (a client opened meanwhile clears the dead server's memory).
+  std::atomic<std::int64_t> fDelayFrames{0};
   // Set by the shutdown callback: the client is dead and takes no more calls, its close included.
   std::atomic<bool> fFailed{false};
   // What libjack's callbacks reach the stream through (see the destructor).
