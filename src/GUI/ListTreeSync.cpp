@@ -4,6 +4,7 @@
 
 #include "Classes/Formats/ListDiff.h"
 #include "Classes/Lists/IBaseList.h"
+#include "Classes/Lists/IDeferringList.h"
 #include "Classes/Objects/TReadGuard.h"
 
 #include <QAbstractItemView>
@@ -176,6 +177,10 @@ void SyncUnsorted(QAbstractItemView& ioTree, IListTreeView& ioView, TListTreeMod
 
 TListSnapshot TakeListSnapshot(IBaseList& iList) {
   TListSnapshot snapshot;
+  if (auto* deferring = dynamic_cast<IDeferringList*>(&iList)) {
+    deferring->PeekItems(snapshot.Items, snapshot.Metadata);
+    return snapshot;
+  }
   TReadGuard guard(iList);
   const int count = iList.GetCount();
   snapshot.Items.reserve(count);

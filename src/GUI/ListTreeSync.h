@@ -33,7 +33,8 @@ struct TListSnapshot {
 
 // The list's items and metadata, taken under its read lock; metadata the list has not made yet
 // (IBaseList::PeekListItemMetadata) stay none: the rows of a search's hits need none to be shown,
-// and the lists made of the rows (a selection, a drag) make their own.
+// and the lists made of the rows (a selection, a drag) make their own. A list that keeps items
+// aside until it is used (IDeferringList) is read as it is.
 TListSnapshot TakeListSnapshot(IBaseList& iList);
 
 // Brings the rows under iParent into line with the snapshot. Items are compared by identity. A

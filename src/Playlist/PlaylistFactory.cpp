@@ -17,6 +17,7 @@
 #include "Playlist/TNewsContainerPlaylistItem.h"
 #include "Playlist/TPlaylistFileImportEnvironment.h"
 #include "Playlist/TRegionContainerPlaylistItem.h"
+#include "Playlist/TSearchResultPlaylist.h"
 #include "Playlist/TSilencePlaylistItem.h"
 #include "Playlist/TStreamPlaylistItem.h"
 #include "Playlist/TTemporaryPlaylist.h"
@@ -111,9 +112,7 @@ Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance) {
 }
 
 Ref<IPlaylist> CreateSearchResultPlaylist(const Ref<IInstanceData>& iInstance) {
-  const auto playlist = MakeRef<TPlaylist>(iInstance, false);
-  playlist->DeferEntryMetadata();
-  return playlist;
+  return MakeRef<TSearchResultPlaylist>(iInstance);
 }
 
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance) {

@@ -54,8 +54,9 @@ Ref<IPlaylistItem> CreatePlaylistItemFromPersistentObject(const Ref<IInstanceDat
                                                           const Ref<IPersistentObject>& iObject);
 // A new, empty playlist that does not own its items.
 Ref<IPlaylist> CreatePlaylist(const Ref<IInstanceData>& iInstance);
-// The same for a search's hits: an entry's metadata are made when first asked for
-// (TPlaylist::DeferEntryMetadata).
+// The same for a search's hits: the hits a database adds in an update of its own stay a plain
+// array until the list is used (TSearchResultPlaylist), and an entry's metadata are made when first
+// asked for (TPlaylist::DeferEntryMetadata).
 Ref<IPlaylist> CreateSearchResultPlaylist(const Ref<IInstanceData>& iInstance);
 // The same, never computing times (for lists that only carry entries from one place to another).
 Ref<IPlaylist> CreateTemporaryPlaylist(const Ref<IInstanceData>& iInstance);

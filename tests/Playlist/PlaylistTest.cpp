@@ -11,10 +11,13 @@
 #include "Classes/Base/EAbort.h"
 #include "Classes/Base/TDummyProgressIndicator.h"
 #include "Classes/Base/TimeText.h"
+#include "Classes/Formats/EFormatError.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Formats/ISXMLDocument.h"
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Formats/TStringsAdapter.h"
+#include "Classes/Instance/IFactory.h"
+#include "Classes/Lists/IDeferringList.h"
 #include "Classes/Objects/TUpdateGuard.h"
 
 #include <functional>
@@ -519,4 +522,72 @@ TEST_F(Playlist, SearchHitsGetTheirMetadataWhenFirstAskedFor) {
   EXPECT_EQ(hits->IndexOfUniqueID(hits->GetMetadata(0)->GetUniqueID()), 0);
   hits->Clear();
   EXPECT_EQ(hits->GetCount(), 0);
+}
+
+// Hits a database adds in an update of its own stay aside: a view reads them as they are, without
+// a change of the list, and any other use of the list (also by the adding thread within its update)
+// makes their entries first, after which the list is what a plain playlist filled the same way is:
+// order, durations, start times and unique IDs. An item that is no playlist item is refused as
+// before, and one added outside an update is an entry at once.
+TEST_F(Playlist, SearchHitsAddedInAnUpdateStayAsideUntilTheListIsUsed) {
+  const std::vector<Ref<IPlaylistItem>> items = {Dummy("A", 30), Dummy("B", 60), Dummy("C", 90)};
+  const Ref<IPlaylistItem> inserted = Dummy("X", 15), later = Dummy("Y", 45);
+  const Ref<IPlaylist> hits = CreateSearchResultPlaylist(Instance());
+  ObservePlaylist(hits);
+  {
+    TUpdateGuard guard(*hits);
+    for (const Ref<IPlaylistItem>& item : items) hits->Add(item);
+    EXPECT_THROW(hits->Add(Instance()->GetFactory()->CreateStrings()), EListError);
+  }
+  EXPECT_EQ(PlaylistMessages().size(), 1);
+  const Ref<IDeferringList> deferring = Supports<IDeferringList>(hits);
+  ASSERT_TRUE(deferring);
+  std::vector<Ref<IInterface>> shown, metadata;
+  deferring->PeekItems(shown, metadata);
+  ASSERT_EQ(shown.size(), items.size());
+  ASSERT_EQ(metadata.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(shown[i].Get(), Ref<IInterface>(items[i]).Get()) << i;
+    EXPECT_FALSE(metadata[i]) << i;
+  }
+  EXPECT_TRUE(PlaylistMessages().isEmpty());
+  EXPECT_EQ(hits->GetCount(), 3);
+  EXPECT_EQ(PlaylistMessages().size(), 1);
+
+  struct TUse {
+    const char* Name;
+    std::function<void(IPlaylist&)> Use;
+  };
+  const TUse uses[] = {
+      {"not used in the update", [](IPlaylist&) {}},
+      {"counted", [](IPlaylist& iList) { EXPECT_EQ(iList.GetCount(), 3); }},
+      {"asked for a hit", [&](IPlaylist& iList) { EXPECT_EQ(iList.GetItem(2), items[2]); }},
+      {"searched", [&](IPlaylist& iList) { EXPECT_EQ(iList.IndexOf(items[1]), 1); }},
+      {"inserted into", [&](IPlaylist& iList) { iList.Insert(1, inserted); }},
+      {"deleted from", [](IPlaylist& iList) { EXPECT_TRUE(iList.Delete(0)); }},
+      {"read for its duration", [](IPlaylist& iList) { iList.GetDuration(); }},
+  };
+  const auto fill = [&](IPlaylist& ioList, const TUse& iUse) {
+    {
+      TUpdateGuard guard(ioList);
+      ioList.SetBaseTime(ISOToTime("11:00:00", -1));
+      for (const Ref<IPlaylistItem>& item : items) ioList.Add(item);
+      iUse.Use(ioList);
+      ioList.Add(items[0]);
+    }
+    ioList.Add(later);
+  };
+  for (const TUse& use : uses) {
+    SCOPED_TRACE(use.Name);
+    const Ref<IPlaylist> plain = CreatePlaylist(Instance()), kept = CreateSearchResultPlaylist(Instance());
+    fill(*plain, use);
+    fill(*kept, use);
+    ASSERT_EQ(kept->GetCount(), plain->GetCount());
+    EXPECT_DOUBLE_EQ(kept->GetDuration(), plain->GetDuration());
+    for (int i = 0; i < plain->GetCount(); ++i) {
+      EXPECT_EQ(kept->GetItem(i), plain->GetItem(i)) << i;
+      EXPECT_DOUBLE_EQ(kept->GetStartTime(i, sttCalculated), plain->GetStartTime(i, sttCalculated)) << i;
+      EXPECT_EQ(kept->IndexOfUniqueID(kept->GetMetadata(i)->GetUniqueID()), i) << i;
+    }
+  }
 }

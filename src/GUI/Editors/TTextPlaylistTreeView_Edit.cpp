@@ -110,7 +110,9 @@ void TTextPlaylistTreeView::PopupMenuPopup() {
   if (!fMIProperties) return;
   if (QAction* paste = PasteAction(); paste && !paste->isEnabled() && !ReadOnly() && List() && ClipboardHasFiles())
     paste->setEnabled(true);
-  fMIErrorCheck->setEnabled(fPlaylist && fPlaylist->GetCount() > 0);
+  // From the rows, which follow the list: asking the list would make the entries of a search's
+  // hits at every synchronisation (TSearchResultPlaylist).
+  fMIErrorCheck->setEnabled(fPlaylist && !Model().Root().Children.empty());
   fMIProperties->setEnabled(List() && FocusedNode() && fPlaylistOptions.Contains(poEditItem));
 }
 

@@ -24,9 +24,9 @@ class TMessageQueue;
 // History and fields are kept in the "preferences" when the pane closes. Each database searches on
 // a worker (TBackgroundDatabaseSearch) and fills a list of the search's own, which the pane's view
 // takes over in one step once it holds the answer, so that neither the request nor a database
-// adding 100,000 hits holds the window or the list it paints from. That list makes a hit's
-// metadata only when asked for (CreateSearchResultPlaylist): the view shows the rows without. Main
-// thread.
+// adding 100,000 hits holds the window or the list it paints from. That list keeps the hits of an
+// answer as a plain array until it is used, and makes a hit's metadata only when asked for
+// (CreateSearchResultPlaylist): the view shows the rows without either. Main thread.
 class TDatabaseSearchBrowserForm : public TBasePlaylistBrowserForm {
 public:
   static const TBrowserFormClass& FormClassInfo();
