@@ -262,6 +262,9 @@ private:
   void NextFixedTimeChanged() override;
   void PrebufferThreadProc();
   bool PrebufferOne();
+  // The first item of the list that the prebuffering would build now; none when it has built all
+  // it keeps ahead. Lets go of the source controls of items played meanwhile.
+  Ref<IPlaylistItem> NextToPrebuffer();
   Ref<ISourceControl> BuildPrebufferSourceControl(const Ref<IPlaylistItem>& iItem);
   TPlaybackDeviceArray PlayerDevices(int iPlayer);
 

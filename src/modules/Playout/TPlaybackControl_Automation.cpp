@@ -82,7 +82,10 @@ void TPlaybackControl::EndOfPass(TDateTime iReferenceTime) {
   CheckModified();
   UpdateScheduledStart();
   fForceNext = false;
-  if (fPrebufferThread) fPrebufferThread->SignalEvent();
+  // Woken only when there is something to build: woken at every pass, it found the lock still held
+  // by the pass, waited for it, and found nothing to build most of the time (three wake-ups a
+  // second of a playing station, for nothing).
+  if (fPrebufferThread && NextToPrebuffer()) fPrebufferThread->SignalEvent();
 }
 
 bool TPlaybackControl::UnpackEmbeddedPlaylistsStep() {

@@ -228,39 +228,38 @@ void TPlaybackControl::PrebufferNow() {
   }
 }
 
+Ref<IPlaylistItem> TPlaybackControl::NextToPrebuffer() {
+  TReadGuard guard(*this);
+  if (fPrebufferCount <= 0 || IsDeleting()) return nullptr;
+  int count = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    TPlaybackControlItemMetadata& metadata = MetadataAt(i);
+    if (IsHistory(i)) {
+      if (metadata.GetSourceControl()) metadata.SetSourceControl(nullptr);
+      continue;
+    }
+    const Ref<IPlaylistItem> item = ItemAt(i);
+    const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
+    if (item->GetOptions().Contains(pioNoPrebuffering) || flags.Contains(pisfOverflow) ||
+        !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
+      continue;
+    // An entry that could not be prebuffered holds its place among those prebuffered ahead: a
+    // list of missing files was tried to its end, each entry with three timing passes of the
+    // whole list under its lock (100,000 entries held the window for a minute).
+    if (flags.Contains(pisfPrebufferError)) {
+      if (++count >= fPrebufferCount) return nullptr;
+      continue;
+    }
+    const Ref<ISourceControl> control = metadata.GetSourceControl();
+    if (!control) return item;
+    if (control->GetState() == scsStopped && ++count >= fPrebufferCount) return nullptr;
+  }
+  return nullptr;
+}
+
 bool TPlaybackControl::PrebufferOne() {
   const std::lock_guard prebuffering(fPrebufferMutex);
-  Ref<IPlaylistItem> chosen;
-  {
-    TReadGuard guard(*this);
-    if (fPrebufferCount <= 0 || IsDeleting()) return false;
-    int count = 0;
-    for (int i = 0; i < GetCount() && !chosen; ++i) {
-      TPlaybackControlItemMetadata& metadata = MetadataAt(i);
-      if (IsHistory(i)) {
-        if (metadata.GetSourceControl()) metadata.SetSourceControl(nullptr);
-        continue;
-      }
-      const Ref<IPlaylistItem> item = ItemAt(i);
-      const TPlaylistItemStatusFlags flags = metadata.GetStatusFlags();
-      if (item->GetOptions().Contains(pioNoPrebuffering) || flags.Contains(pisfOverflow) ||
-          !item->IsPlayable() || GetPlayerOfItem(item) >= 0)
-        continue;
-      // An entry that could not be prebuffered holds its place among those prebuffered ahead: a
-      // list of missing files was tried to its end, each entry with three timing passes of the
-      // whole list under its lock (100,000 entries held the window for a minute).
-      if (flags.Contains(pisfPrebufferError)) {
-        if (++count >= fPrebufferCount) return false;
-        continue;
-      }
-      const Ref<ISourceControl> control = metadata.GetSourceControl();
-      if (!control) {
-        chosen = item;
-      } else if (control->GetState() == scsStopped && ++count >= fPrebufferCount) {
-        return false;
-      }
-    }
-  }
+  const Ref<IPlaylistItem> chosen = NextToPrebuffer();
   if (!chosen) return false;
 
   const auto setPrebuffering = [this, &chosen](bool iOn) {

@@ -2,7 +2,9 @@
 
 #include "support/AudioFixtures.h"
 
+#include "modules/Playout/IPlaybackControlItemMetadata.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
+#include "modules/Playout/ISourceControl.h"
 #include "Playlist/IContainerPlaylistItem.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
@@ -547,6 +549,53 @@ TEST_F(PlayoutEngine, EntriesThatCannotBePrebufferedHoldTheirPlaceAhead) {
     TearDown();
     SetUp();
   }
+}
+
+// The prebuffer thread builds by itself, without a step of the test, what an update pass leaves to
+// build: the entries it keeps ahead of the players when they come into the list, and the next one
+// once one of them has gone (a pass that leaves nothing to build does not wake it).
+TEST_F(PlayoutEngine, ThePrebufferThreadBuildsWhatAPassLeavesToBuild) {
+  constexpr int kAhead = 2;
+  StartPlayout([](IConfiguration& iConfig) {
+    iConfig.WriteInteger(kInstanceCategory, QStringLiteral("Playlist0"), QStringLiteral("PrebufferCount"), kAhead);
+  });
+  TPlaybackControl& control = Control();
+  control.SetAutomation(false);
+  // The titles of the entries built ahead, and of those the prebuffering keeps ahead of the players.
+  const auto built = [&control] {
+    TReadGuard guard(control);
+    QStringList titles, wanted;
+    for (int i = 0; i < control.GetCount(); ++i) {
+      if (InterfaceCast<IPlaybackControlItemMetadata>(control.GetMetadata(i))->GetSourceControl())
+        titles.append(control.GetItem(i)->GetTitle());
+      if (control.GetPlayerOfItem(control.GetItem(i)) < 0 && wanted.size() < kAhead)
+        wanted.append(control.GetItem(i)->GetTitle());
+    }
+    return std::make_pair(titles, wanted);
+  };
+  // A state to wait for, not a time: the deadline only keeps a fault from hanging the run.
+  const auto waitUntilBuilt = [&built] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto state = built();
+    while (state.first != state.second && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      state = built();
+    }
+    return state;
+  };
+  for (const char* title : {"A", "B", "C", "D", "E", "F"}) control.Add(IndexItem(QString::fromLatin1(title), 2));
+  auto [titles, wanted] = waitUntilBuilt();
+  EXPECT_EQ(titles, wanted);
+  ASSERT_EQ(wanted.size(), kAhead);
+  for (int i = 0; i < control.GetCount(); ++i)
+    if (control.GetItem(i)->GetTitle() == wanted.front()) {
+      control.Delete(i);
+      break;
+    }
+  const auto after = waitUntilBuilt();
+  EXPECT_EQ(after.first, after.second);
+  ASSERT_EQ(after.second.size(), kAhead);
+  EXPECT_EQ(after.second.front(), wanted.back());
 }
 
 // How an item that cannot be opened comes into the playlist.
