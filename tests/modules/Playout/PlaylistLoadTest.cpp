@@ -11,6 +11,7 @@
 #include "Classes/Instance/InstanceConfigKeys.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/TMessageActivity.h"
 
 #include <QFile>

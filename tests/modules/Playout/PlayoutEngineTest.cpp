@@ -10,6 +10,7 @@
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Logging/ILogEntryList.h"
 #include "Classes/Logging/ILogger.h"
+#include "Classes/Logging/LoggerMessages.h"
 #include "Classes/Objects/TReadGuard.h"
 #include "Actions/TEventListItem.h"
 #include "Playlist/IEventList.h"

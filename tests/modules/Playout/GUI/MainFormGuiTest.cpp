@@ -9,6 +9,7 @@
 #include "modules/Playout/GUI/TAutoMainForm.h"
 #include "modules/Playout/GUI/TPlaybackForm.h"
 #include "modules/Playout/GUI/TProgressPanel.h"
+#include "Playlist/IActionList.h"
 #include "Playlist/IPlaylistItem.h"
 #include "modules/Playout/IPlaylistPlayerControl.h"
 #include "GUI/SkinCategory.h"

@@ -17,6 +17,7 @@
 #include "Classes/Instance/IDatabaseList.h"
 
 #include <QFile>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
