@@ -8,6 +8,8 @@
 
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 class EmberPlusProgramIntegration : public TTempFolderTest {};
@@ -37,8 +39,13 @@ TEST_F(EmberPlusProgramIntegration, CommandsRunForValuesAndScriptsWriteParameter
   ASSERT_TRUE(provider.Accept());
   ASSERT_TRUE(provider.ServeConsole(3, 0.5));
   ASSERT_TRUE(provider.Send(ProviderValue({1, 1}, IntegerValue(7)) + EmberFramingKeepAliveRequest()));
-  EXPECT_EQ(provider.NextFrame(), EmberFramingKeepAliveResponse());
-  EXPECT_EQ(provider.NextFrame(), ProviderValue({1, 1}, IntegerValue(5)));
+  // The script's write may come before the answer to the keep-alive: the program's start takes its
+  // time on a loaded machine, and the script waits five seconds from it.
+  QList<QByteArray> frames{provider.NextFrame(), provider.NextFrame()};
+  std::sort(frames.begin(), frames.end());
+  QList<QByteArray> expected{EmberFramingKeepAliveResponse(), ProviderValue({1, 1}, IntegerValue(5))};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(frames, expected);
   ASSERT_TRUE(program.waitForFinished(120000));
   const QString log = QString::fromUtf8(program.readAll());
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();

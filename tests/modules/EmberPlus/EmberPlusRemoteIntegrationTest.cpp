@@ -147,8 +147,10 @@ TEST_F(EmberPlusRemoteIntegration, WritesParametersAndAnswersKeepAlive) {
   }
   fRemote->SetActive(true);
   ASSERT_TRUE(fProvider.Accept());
-  ASSERT_TRUE(fProvider.Send(EmberFramingKeepAliveRequest()));
+  // The remote's first request and the answer to a keep-alive sent meanwhile leave on two threads,
+  // in either order: the keep-alive comes once the remote has asked.
   EXPECT_EQ(fProvider.NextFrame(), DirectoryRequest({}));
+  ASSERT_TRUE(fProvider.Send(EmberFramingKeepAliveRequest()));
   EXPECT_EQ(fProvider.NextFrame(), EmberFramingKeepAliveResponse());
   ASSERT_TRUE(fProvider.Send(ProviderNode({1}, "console")));
   EXPECT_EQ(fProvider.NextFrame(), DirectoryRequest({1}));
