@@ -7,10 +7,13 @@ set(TREVALON_PCH "${TREVALON_SOURCE_ROOT}/pch/TrevalonPch.h")
 
 # float-cast-overflow is not part of "undefined" in GCC, yet the model turns doubles (date-times,
 # positions, samples) into integers everywhere; every report aborts the test that caused it.
+# TREVALON_ADDRESS_SANITIZER tells the code that AddressSanitizer stands in for malloc and the locks
+# (GCC says so by __SANITIZE_ADDRESS__, clang 14 does not).
 if(TREVALON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  add_compile_definitions(TREVALON_ADDRESS_SANITIZER)
 endif()
 
 # Fuzz builds instrument every library for libFuzzer's coverage and catch memory and undefined
@@ -19,6 +22,7 @@ if(TREVALON_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
                       -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  add_compile_definitions(TREVALON_ADDRESS_SANITIZER)
 endif()
 
 # The debug information of every executable is stored compressed: each test executable links most

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TREVALON_ADDRESS_SANITIZER)
 // The sanitizer build checks at exit that the program freed what it allocated. The D-Bus library
 // that Qt's windowed front ends load keeps one buffer for the process's life; the program cannot
 // free it, so it does not count.

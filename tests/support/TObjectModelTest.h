@@ -26,7 +26,7 @@ protected:
   TClockScope fClockScope{fClock};
   TMessageDispatcher fDispatcher;
   TStandaloneDispatcherScope fDispatcherScope{fDispatcher};
-  const Ref<IInstanceData> fInstance;
+  const Ref<IInstanceData> fInstance{};
 };
 
 using TObjectModelTest = TObjectModelTestOn<::testing::Test>;

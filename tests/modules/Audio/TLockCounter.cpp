@@ -1,6 +1,6 @@
 #include "TLockCounter.h"
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TREVALON_ADDRESS_SANITIZER)
 
 #include <pthread.h>
 

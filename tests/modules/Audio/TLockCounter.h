@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Not under AddressSanitizer, whose run-time library intercepts the locks itself.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TREVALON_ADDRESS_SANITIZER)
 
 // Counts the mutex locks the calling thread takes while a counter lives on it, by standing in for
 // pthread_mutex_lock in the test program (forwarding to the C library). Spin locks and try-locks,

@@ -271,8 +271,8 @@ TEST_F(AudioMp3CutTest, FileArrivingPlaysOnToTheHeadersLength) {
     QFile file(cut.Path);
     QFile rest(original);
     ASSERT_TRUE(file.open(QIODevice::Append) && rest.open(QIODevice::ReadOnly));
-    const QByteArray all = rest.readAll();
-    ASSERT_EQ(file.write(all.mid(file.size())), all.size() - file.size());
+    const QByteArray missing = rest.readAll().mid(file.size());
+    ASSERT_EQ(file.write(missing), missing.size());
   }
   const std::vector<float> second = ReadAllFrames(channel, 2);
   EXPECT_EQ(first.size() + second.size(), wholeFrames.size());

@@ -155,8 +155,11 @@ TBassASIOConfigPageForm::TBassASIOConfigPageForm(QWidget* iOwner, bool iRuntime,
   QObject::connect(edDeviceBufferSize, &QSpinBox::valueChanged, this, [this](int iValue) {
     if (TASIOConfig* entry = Current(); entry && !fShowing) entry->BufferSize = iValue;
   });
-  for (auto [controls, groups] : {std::pair{&Outputs, &TASIOConfig::OutputChannelGroups},
-                                  std::pair{&Inputs, &TASIOConfig::InputChannelGroups}}) {
+  for (const auto& side : {std::pair{&Outputs, &TASIOConfig::OutputChannelGroups},
+                           std::pair{&Inputs, &TASIOConfig::InputChannelGroups}}) {
+    // Named copies, not a structured binding: lambdas capture bindings only since clang 16.
+    TChannelControls* const controls = side.first;
+    const auto groups = side.second;
     QObject::connect(controls->Pairs, &QListWidget::itemChanged, this,
                      [this, controls, groups] { PairsChanged(*controls, groups); });
     QObject::connect(controls->Stereo, &QRadioButton::clicked, this,

@@ -5,7 +5,7 @@
 // Counts the heap allocations the calling thread makes while a counter lives on it. It works by
 // standing in for malloc and its relatives in the test program (forwarding to glibc), so it exists
 // only where nothing else does that: not under AddressSanitizer.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TREVALON_ADDRESS_SANITIZER)
 #define TREVALON_ALLOCATION_COUNTER 1
 
 class TAllocationCounter {
