@@ -203,8 +203,9 @@ TEST_F(PlaylistItem, TwoThreadsAskingForAPartAtOnceGetTheSameOne) {
       {"start actions", [](IPlaylistItem& iItem) -> const void* { return iItem.GetStartActions().Get(); }},
       {"stop actions", [](IPlaylistItem& iItem) -> const void* { return iItem.GetStopActions().Get(); }},
   };
-  for (const auto& [name, part] : parts) {
-    SCOPED_TRACE(name);
+  for (const auto& entry : parts) {
+    SCOPED_TRACE(entry.first);
+    const auto& part = entry.second;  // named: clang 14 lambdas cannot capture a structured binding
     for (int round = 0; round < 20; ++round) {
       const Ref<IPlaylistItem> item = Cueable("Song", 10);
       std::latch start(2);

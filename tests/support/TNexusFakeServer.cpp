@@ -182,10 +182,10 @@ QByteArray TNexusFakeServer::AnswerSongCommand(const TNexusFakeRequest& iRequest
         AttributeNumbers(contents, QStringLiteral("query/filters/filter[@type='fieldId'][@operator='notblank']"),
                          QStringLiteral("target"));
     std::vector<std::pair<QString, TNexusFakeSong>> songs;
-    for (const auto& [songID, fields] : fSongs)
+    for (const auto& song : fSongs)
       if (std::all_of(notBlank.begin(), notBlank.end(),
-                      [&fields](int iField) { return !fields.value(iField).trimmed().isEmpty(); }))
-        songs.emplace_back(songID, fields);
+                      [&song](int iField) { return !song.second.value(iField).trimmed().isEmpty(); }))
+        songs.emplace_back(song.first, song.second);
     const QList<int> sortKeys = AttributeNumbers(contents, QStringLiteral("sortKeys/sortKey"), QStringLiteral("target"));
     std::stable_sort(songs.begin(), songs.end(), [&sortKeys](const auto& iLeft, const auto& iRight) {
       for (int key : sortKeys)

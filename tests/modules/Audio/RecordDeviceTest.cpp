@@ -261,11 +261,11 @@ TEST_F(RecordDeviceTest, FeedingTheCapturePipelineNeitherAllocatesNorLocks) {
     FeedRecordChannelPair(fInput->Pair(), block.data(), 441);  // the thread's first calls set it up
 #ifdef TREVALON_ALLOCATION_COUNTER
     TAllocationCounter allocationCounter;
-#endif
     TLockCounter lockCounter;
+#endif
     for (int i = 0; i < 2000; ++i) FeedRecordChannelPair(fInput->Pair(), block.data(), 441);
-    locks = lockCounter.Count();
 #ifdef TREVALON_ALLOCATION_COUNTER
+    locks = lockCounter.Count();
     allocations = allocationCounter.Count();
 #endif
   });

@@ -36,7 +36,9 @@ bool TDatabasePaneTest::WaitFor(const std::function<bool()>& iDone) {
   QElapsedTimer timer;
   timer.start();
   while (!iDone() && timer.elapsed() < 60000) {
-    WaitUntilMessagesIdle();
+    // A short wait each time: the state may come while work is still pending (a search the test
+    // holds on a worker), and a wait until every queue is idle would sit out its whole minute.
+    WaitUntilMessagesIdle(20);
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return iDone();

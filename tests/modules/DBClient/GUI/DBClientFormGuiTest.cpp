@@ -118,7 +118,10 @@ protected:
 // and API URLs lie below it.
 TEST_F(DBClientFormGui, ThePathIsStoredWithOneLeadingSlash) {
   const std::pair<const char*, const char*> cases[] = {{"", ""}, {"/db", "/db"}, {"db", "/db"}, {"/db/", "/db"}};
-  for (const auto& [typed, path] : cases) {
+  // Named, not a structured binding: the lambda below captures them, which clang 14 cannot.
+  for (const auto& entry : cases) {
+    const char* const typed = entry.first;
+    const char* const path = entry.second;
     SCOPED_TRACE(typed);
     Configure([&](TDBClientDatabaseConfigForm& ioForm) {
       EXPECT_EQ(ioForm.edPort->value(), 8840);

@@ -504,7 +504,7 @@ struct TCueEditorCase {
 class PlayerPanelCueEditorGui : public TPlayerPanelTest, public ::testing::WithParamInterface<TCueEditorCase> {};
 
 TEST_P(PlayerPanelCueEditorGui, APFLOpensTheCueEditorWithTheOption) {
-  const auto [option, installed] = GetParam();
+  const bool option = GetParam().Option, installed = GetParam().Installed;
   const QString missing = QStringLiteral("Warning:No cue editor is installed");
   CreatePanel([&](IConfiguration& ioConfig) { ioConfig.WriteOnOff(kGui, kOwnSection, QStringLiteral("CueEditor"), option); });
   if (installed) {

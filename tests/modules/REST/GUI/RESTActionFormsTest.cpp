@@ -124,7 +124,10 @@ TEST_F(RESTActionFormsGui, EveryFieldRoundTripsAndTheCommandListIsOffered) {
 // sign-in goes to the server's token URL below it.
 TEST_F(RESTActionFormsGui, ThePathIsStoredWithOneLeadingSlash) {
   const std::pair<const char*, const char*> cases[] = {{"", ""}, {"/db", "/db"}, {"db", "/db"}, {"/db/", "/db"}};
-  for (const auto& [typed, path] : cases) {
+  // Named, not a structured binding: the lambda below captures them, which clang 14 cannot.
+  for (const auto& entry : cases) {
+    const char* const typed = entry.first;
+    const char* const path = entry.second;
     SCOPED_TRACE(typed);
     Configure([&](TRESTExecuteCommandActionConfigForm& ioForm) {
       ioForm.edHost->setText("127.0.0.1");
