@@ -6,7 +6,9 @@
 // IPlaylistItem.GetTitle call, and a script walking a 5,000-item playlist reading title, artist and
 // duration, beside the same calls in C++ (the floor). Targets: a call under 1 us; the walk at most
 // 10 ms. A background script feeding on its own events (a command, runtime data, a log line): the
-// loop ends within 100 ms.
+// loop ends within 100 ms, and the resident memory grows by at most 50 MB over its rounds.
+#include "BenchProcessStat.h"
+
 #include "Actions/TStubPlaybackControl.h"
 
 #include "modules/Core/TCoreModule.h"
@@ -337,8 +339,9 @@ BENCHMARK(BM_ScriptPlaylistWalkInCpp)->Unit(benchmark::kMillisecond);
 // A background script that feeds on its own events: its procedure answers the event with what
 // raises the same event again (the command it runs, the runtime data it sets, the line it logs).
 // The program hands none of that back to it; each round is the trigger until every queue is idle
-// again, beside the lines the system log got in it. Target: the loop ends within 100 ms, with the
-// one line its procedure wrote (and, in its first round, the one saying it was not fed back).
+// again, beside the lines the system log got in it and what the process's resident memory grew by
+// over the rounds. Target: the loop ends within 100 ms, with the one line its procedure wrote (and,
+// in its first round, the one saying it was not fed back), the memory within 50 MB.
 struct TFeedbackLoop {
   const char* Name;
   const char* Script;
@@ -382,6 +385,7 @@ void BM_ScriptFeedbackLoop(benchmark::State& ioState) {
   TMessageActivity::WaitUntilIdle();
   lines = 0;
   double longest = 0;
+  const double residentBefore = ResidentMegabytes();
   for (auto _ : ioState) {
     const auto start = TScriptBenchClock::now();
     loop.Trigger(*bench.Playout);
@@ -391,6 +395,7 @@ void BM_ScriptFeedbackLoop(benchmark::State& ioState) {
   }
   bench.Playout->GetLogger()->RemoveObserver(log.GetHandle());
   ioState.counters["max_ms"] = longest;
+  ioState.counters["rss_growth_mb"] = ResidentMegabytes() - residentBefore;
   ioState.counters["lines_per_round"] =
       static_cast<double>(lines.load()) / static_cast<double>(ioState.iterations());
 }

@@ -83,7 +83,6 @@ void TCartPlayerControl::CancelLoad() {
   if (TMessageQueue* queue = MessageQueue()) {
     queue->EndObserve(fItem.Get());
     if (const Ref<IPlaylistItem> item = fItem->GetPlaylistItem()) queue->EndObserve(item.Get());
-    if (const Ref<ICartwallControl> engine = Engine()) queue->EndObserve(engine.Get());
     queue->EndObserve(Instance()->GetDeviceConfig().Get());
     for (const Ref<ISourceControl>& control : fControls)
       if (control) queue->EndObserve(control.Get());
@@ -96,7 +95,6 @@ std::unique_ptr<TMessageQueue> TCartPlayerControl::CreateMessageQueue() {
   auto queue = std::make_unique<TDefaultMessageQueue>(Instance(), false, ClassType().Name());
   queue->BeginObserve(fItem.Get());
   if (const Ref<IPlaylistItem> item = fItem->GetPlaylistItem()) queue->BeginObserve(item.Get());
-  if (const Ref<ICartwallControl> engine = Engine()) queue->BeginObserve(engine.Get());
   queue->BeginObserve(Instance()->GetDeviceConfig().Get());
   return queue;
 }
@@ -353,9 +351,7 @@ void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TUpdateObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   const bool running = IsPlayingOrFading(fState);
-  if (type == kCartwallControlOnAirModeChange) {
-    if (iMessage->GetData(0).toInt() != oamOffAir) Stop();
-  } else if (type == kSourceControlEOF) {
+  if (type == kSourceControlEOF) {
     if (running) Stop();
   } else if (type == kSourceControlChange) {
     if (running) AddChanged(kAllChanged);

@@ -235,21 +235,31 @@ void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TSerializableObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
   if (type == kCartwallItemsChange)
-    AddChanged(kChangedItems);
+    fChangesInRun |= kChangedItems;
   else if (type == kCartwallItemsItemChange)
-    AddChanged(kChangedItem);
+    fChangesInRun |= kChangedItem;
   else if (type == kCartPlayerControlChange)
-    fPlayersChanged = true;
+    fChangesInRun |= kChangedPlayer;
   else if (type == kCartPlayerControlTriggers)
     ExecuteTriggers(iMessage->GetData(0).value<Ref<IAudioCartwallItem>>(),
                     TCartwallTriggerCondition(iMessage->GetData(1).toInt()));
   else if (type == kCartwallControlChange)
     fCartwallControlChanged = true;
+  else if (type == kCartwallControlOnAirModeChange)
+    StopForModeChange(TCartwallOnAirMode(iMessage->GetData(0).toInt()));
+}
+
+void TCartwallPageControl::StopForModeChange(TCartwallOnAirMode iOldMode) {
+  // The page stops its carts, not each cart's player for itself: a player that observed the
+  // cartwall got every other cart's state change too, and loading a page of thousands of carts
+  // posted each cart's change to every cart.
+  if (iOldMode == oamOffAir) return;
+  ForEachPlayer([](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) { iPlayer->Stop(); });
 }
 
 void TCartwallPageControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage, int iRemaining, bool iIsLast) {
   TSerializableObject::DoProcessMessageEx(iMessage, iRemaining, iIsLast);
-  if (iIsLast && std::exchange(fPlayersChanged, false)) AddChanged(kChangedPlayer);
+  if (iIsLast && fChangesInRun != 0) AddChanged(std::exchange(fChangesInRun, 0));
 }
 
 void TCartwallPageControl::CheckChanged(bool& ioChanged) {

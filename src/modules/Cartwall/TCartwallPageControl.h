@@ -97,6 +97,9 @@ private:
   // Calls iVisit for every cart of the page with its player, in list order, skipping carts
   // without one.
   void ForEachPlayer(const std::function<void(const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>&)>& iVisit);
+  // A cart stops when the cartwall leaves the mode it played in (what "CARTWALLCONTROL_ONAIRMODECHANGE"
+  // asks for), unless the cartwall was off air.
+  void StopForModeChange(TCartwallOnAirMode iOldMode);
   // Whether a cart of the page waits for its load or is at it (its player stores the result
   // under the lock).
   bool AnyCartLoading();
@@ -122,9 +125,10 @@ private:
   // Something changed that may have changed the stored form; looked at once no cart loads.
   bool fHashCheckDue = false;
   std::vector<Ref<TCartPlayerControl>> fQueuedCartLoads;
-  // A player changed in the run of messages being handled: the page looks at its carts once, at
-  // the run's end (a page of thousands of carts loads in runs of their change messages).
-  bool fPlayersChanged = false;
+  // What the carts, their list and their players changed in the run of messages being handled: the
+  // page looks at its carts once, at the run's end (a page of thousands of carts loads in runs of
+  // their change messages, and each look goes over every cart).
+  std::uint32_t fChangesInRun = 0;
   Ref<ICartwallItem> fCurrentItem;
   std::int64_t fCurrentItemStartTickCount = 0;
   Ref<ICartwallItem> fCurrentInSequence;

@@ -319,11 +319,11 @@ TEST_F(CartwallPage, FreedWhileItsCartsLoad) {
   EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Error loading cart player")));
 }
 
-// The program ends while a page of a thousand carts loads: the instance's end drops the waiting
+// The program ends while a page of thousands of carts loads: the instance's end drops the waiting
 // loads and waits for the running ones before its services go, so that no load asks a finalised
 // service for its file (under AddressSanitizer such a load ends the run).
 TEST_F(CartwallPage, TheInstanceEndsWhileItsCartsLoad) {
-  constexpr int kCarts = 1000;
+  constexpr int kCarts = 4000;
   StartCartwall();
   std::vector<Ref<ICartPlayerControl>> players;
   {

@@ -443,6 +443,30 @@ TEST_F(ScriptingProgramIntegration, ARunScriptWalksThePlaylistAndWritesJSONAndXM
                 .toStdString());
 }
 
+// A script asking a playlist for more players than it holds is refused with the reason, and the
+// playlist keeps its players: 100000 of them would be built without end.
+TEST_F(ScriptingProgramIntegration, ARunScriptsPlayerCountBeyondWhatAPlaylistHoldsIsRefused) {
+  const QString script = WriteTempFile(
+      "players.trs",
+      "var P: IPlaybackControl;\n"
+      "begin\n"
+      "  P := Playlist(0);\n"
+      "  try P.SetPlayerCount(100000); except SystemLog('Script was refused: ' + ExceptionParam); end;\n"
+      "  SystemLog('Script left ' + IntToStr(P.GetPlayerCount) + ' players');\n"
+      "end.\n");
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  QProcess program;
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  const QString log = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains(
+      "Script was refused: The number of players 100000 is above the most a playlist holds (16)"))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains("Script left 2 players")) << log.toStdString();
+}
+
 // A script run by a text command reaches the running instance and its services: counts of the
 // instance and the playout, the logger, and new file encoder settings made
 // by the factory from the audio module's class.

@@ -289,8 +289,9 @@ TEST_F(BackupRestorePageGui, AnEntryThatCannotBeWrittenReplacesNothing) {
       // The start: a folder is named as the system gives it.
       EXPECT_TRUE(error.Message().startsWith(c.Error)) << c.Why << ": " << error.Message().toStdString();
     }
-    EXPECT_EQ(FileBytes(TempPath("config/GUI.ini")), "[Colors]\nBack=#102030\n") << c.Why;
-    EXPECT_EQ(FileBytes(TempPath("standard.trt")), "<Desktop/>") << c.Why;
+    // Every file that was there keeps its bytes, those the archive names first as well.
+    for (const auto& [name, text] : kFiles)
+      EXPECT_EQ(FileBytes(TempPath(name)), text) << c.Why << ": " << qPrintable(name);
     EXPECT_EQ(QDir(TempPath("config")).entryList(QDir::Files | QDir::Hidden),
               QStringList({".hidden.ini", "GUI.ini", "Notes"}))
         << c.Why;
