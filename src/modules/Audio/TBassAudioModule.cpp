@@ -195,9 +195,9 @@ void TBassAudioModule::ReportKeysWithoutEffect() {
 
 void TBassAudioModule::CreateNoAudioDevices() {
   const Ref<IConfiguration> config = Instance()->GetConfig();
-  // Each pull wakes a thread, which costs more than mixing what the pull renders; the clock, not
-  // the last pull, tells what is heard, so rare pulls coarsen no start or position. A pull renders
-  // at most the buffer: twice the interval lets it catch up after a stall.
+  // A pull's wake-up costs more than mixing 100 ms of audio; the clock, not the last pull, tells
+  // what is heard, so rare pulls coarsen no start or position. A pull renders at most the buffer:
+  // twice the interval lets it catch up after a stall.
   const int buffer = config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("BufferSize"), 1000);
   const int interval =
       config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 500);
