@@ -11,7 +11,8 @@
 // material (ffmpeg -threads 1 decoding a long MP3 of the same kind to nothing, processor time per
 // second of audio). Goals: idle at most 0.5 % of a core; playing at most Liquidsoap's and what it
 // adds to the idle instance at most 1.2 times the bare decoding. TREVALON_BENCH_ROUNDS (3) rounds
-// per case; medians are reported.
+// per case; medians are reported. TREVALON_BENCH_BEFORE may name another build of the program: it
+// runs idle and playing beside them in the same rounds, measured over the same seconds.
 #include "BenchCore.h"
 #include "BenchHogs.h"
 #include "BenchProcessStat.h"
@@ -182,14 +183,18 @@ int main(int argc, char** argv) {
   };
   std::printf("%.0f s each, %d rounds, %u busy loops under load; processor time in %% of a core\n", seconds,
               rounds, 2 * std::max(1u, std::thread::hardware_concurrency()));
+  const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE");
   for (const char* device : {"NOAUDIO", "WASAPI:null"}) {
     const QString idleRoot = MakeStation(folder.path(), QStringLiteral("idle"), QString::fromLatin1(device));
     const QString playingRoot = MakeStation(folder.path(), QStringLiteral("playing"), QString::fromLatin1(device));
+    const QString beforeIdleRoot = MakeStation(folder.path(), QStringLiteral("before-idle"), QString::fromLatin1(device));
+    const QString beforePlayingRoot =
+        MakeStation(folder.path(), QStringLiteral("before-playing"), QString::fromLatin1(device));
     const QString script = LiquidsoapScript(folder.path(), tracks, QLatin1String(device) != QLatin1String("NOAUDIO"));
     for (const bool loaded : {false, true}) {
       std::unique_ptr<THogs> hogs;
       if (loaded) hogs = std::make_unique<THogs>(2 * std::max(1u, std::thread::hardware_concurrency()));
-      std::vector<double> idles, playings, added, theirs, decoding;
+      std::vector<double> idles, playings, added, theirs, decoding, beforeAdded;
       for (int round = 1; round <= rounds; ++round) {
         std::vector<double> used;
         {
@@ -199,6 +204,10 @@ int main(int argc, char** argv) {
           run.Start(QStringLiteral(TREVALON_PROGRAM), {"-rootfolder", playingRoot, "-mode", "selftest", play + sleep},
                     environment);
           if (withLiquidsoap) run.Start(QStringLiteral("liquidsoap"), {script}, environment);
+          if (!before.isEmpty()) {
+            run.Start(before, {"-rootfolder", beforeIdleRoot, "-mode", "selftest", sleep}, environment);
+            run.Start(before, {"-rootfolder", beforePlayingRoot, "-mode", "selftest", play + sleep}, environment);
+          }
           used = run.Measure(seconds);
         }
         idles.push_back(used[0] / seconds);
@@ -206,6 +215,14 @@ int main(int argc, char** argv) {
         added.push_back((used[1] - used[0]) / seconds);
         if (withLiquidsoap) theirs.push_back(used[2] / seconds);
         decoding.push_back(decodeCost());
+        if (!before.isEmpty()) {
+          const std::size_t first = withLiquidsoap ? 3 : 2;
+          beforeAdded.push_back((used[first + 1] - used[first]) / seconds);
+          std::printf("%-12s %-6s round %d, the build before: idle %.2f %%, playing %.2f %%, adds %.2f times the bare "
+                      "decoding\n",
+                      device, loaded ? "hogs" : "calm", round, used[first] / seconds * 100,
+                      used[first + 1] / seconds * 100, beforeAdded.back() / decoding.back());
+        }
         std::printf("%-12s %-6s round %d: idle %.2f %%, playing %.2f %%, liquidsoap %.2f %%, bare decoding %.2f %%\n",
                     device, loaded ? "hogs" : "calm", round, idles.back() * 100, playings.back() * 100,
                     withLiquidsoap ? theirs.back() * 100 : -1.0, decoding.back() * 100);
@@ -218,6 +235,10 @@ int main(int argc, char** argv) {
                   device, loaded ? "hogs" : "calm", rounds, idle * 100, playing * 100,
                   liquidsoap > 0 ? playing / liquidsoap : -1.0, liquidsoap * 100, adds * 100, adds / decode,
                   decode * 100);
+      if (!beforeAdded.empty())
+        std::printf("%-12s %-6s median of %d, the build before: playing adds %.2f %% = %.2f times the bare decoding\n",
+                    device, loaded ? "hogs" : "calm", rounds, Median(beforeAdded) * 100,
+                    Median(beforeAdded) / decode);
       std::fflush(stdout);
     }
   }

@@ -37,6 +37,10 @@ public:
   virtual void SetDefaultRecordingPrebufferLength(int iValue) = 0;
   // The "NOAUDIO" output.
   virtual Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() = 0;
+  // Brings the "NOAUDIO" output and input up to the process clock now: on the wall clock they are
+  // pulled only every update interval, and a recording that ends takes what they carried up to
+  // this moment. The render runs on the calling thread (it takes no lock).
+  virtual void CatchUpNoAudio() = 0;
   // Stream creation flags for an item (or none): prescan and asynchronous reading by the options,
   // prescan also for items with pioVBR.
   virtual std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) = 0;

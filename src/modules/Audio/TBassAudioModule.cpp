@@ -195,9 +195,12 @@ void TBassAudioModule::ReportKeysWithoutEffect() {
 
 void TBassAudioModule::CreateNoAudioDevices() {
   const Ref<IConfiguration> config = Instance()->GetConfig();
-  const int buffer = config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("BufferSize"), 500);
+  // A pull's wake-up costs more than mixing 100 ms of audio; the clock, not the last pull, tells
+  // what is heard, so rare pulls coarsen no start or position. A pull renders at most the buffer:
+  // twice the interval lets it catch up after a stall.
+  const int buffer = config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("BufferSize"), 1000);
   const int interval =
-      config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 100);
+      config->ReadInteger(kBassConfigCategory, kNoAudioSection, QStringLiteral("UpdateInterval"), 500);
   // Tests run the no-audio output on the injectable clock, rendered when they pump it.
   const bool virtualClock =
       config->ReadOnOff(kBassConfigCategory, kNoAudioSection, QStringLiteral("VirtualClock"), false);
@@ -239,6 +242,12 @@ void TBassAudioModule::Finalize() {
 Ref<IBassMixerPlaybackDevice> TBassAudioModule::GetNoPlaybackDevice() {
   TReadGuard guard(*this);
   return fNoPlaybackDevice;
+}
+
+void TBassAudioModule::CatchUpNoAudio() {
+  // On the virtual clock the test pumps, and exactly as far as it moved the clock.
+  if (const Ref<TBassNoAudioMixer> mixer = NoAudioMixer(); mixer && !mixer->Backend()->IsVirtualClock())
+    mixer->Pump();
 }
 
 Ref<IStrings> TBassAudioModule::GetPlugins() {

@@ -33,6 +33,7 @@ public:
     SetFieldDefault(fDefaultRecordingPrebufferLength, iValue);
   }
   Ref<IBassMixerPlaybackDevice> GetNoPlaybackDevice() override;
+  void CatchUpNoAudio() override;
   Ref<IStrings> GetPlugins() override;
   std::uint32_t GetCreateFlags(const Ref<IPlaylistItem>& iItem) override;
   Ref<IBassFileEncoderSettings> GetDefaultFileEncoderSettings() override;

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/mixer/AudioMixerLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -79,7 +80,7 @@ void TBassMixCueableSource::PlugIn(bool iWaiting) {
   PlaceTimelineSyncs();
   fPluggedIn = true;
   if (iWaiting) return;
-  AudioMixerChannelFlags(fChannel, 0, mifPause);
+  BeginNow();
   fCountedInMixer = true;
   fMixer->SourceAdded(fChannel);
 }
@@ -161,6 +162,13 @@ void TBassMixCueableSource::DoCancelScheduledStart() {
   if (fPluggedIn) Unplug();
 }
 
+void TBassMixCueableSource::BeginNow() {
+  // On the frame heard now: a frame already mixed begins at once, and an output whose clock runs
+  // ahead of its pulls (the no-audio one) begins it where its clock stands, not where it pulled last.
+  const std::int64_t heard = AudioMixerStreamGetHeardPosition(fMixer->GetChannel());
+  AudioMixerChannelStartAt(fChannel, std::max<std::int64_t>(heard, 0));
+}
+
 void TBassMixCueableSource::LeaveLeader() {
   if (const Ref<TBassMixCueableSource> leader = std::exchange(fLeader, nullptr))
     leader->RemoveFollower(fChannel);
@@ -220,7 +228,7 @@ void TBassMixCueableSource::DoStart() {
     const bool early = !fLeader && Instance()->FakeNow() + kOneMillisecond < fScheduledMoment;
     if (fLeader || early) {
       LeaveLeader();
-      AudioMixerChannelStartAt(fChannel, 0);
+      BeginNow();
     }
     if (!std::exchange(fCountedInMixer, true)) fMixer->SourceAdded(fChannel);
     return;

@@ -81,6 +81,8 @@ private:
   bool IsBefore(TLeaderPoint iPoint);
   bool ArmFollower();
   void LeaveLeader();
+  // Lets the plugged-in channel play from the frame heard now.
+  void BeginNow();
 
   bool fCountedInMixer = false;
   // Whose point a scheduled start waits for, and whose scheduled start waits for a point of this

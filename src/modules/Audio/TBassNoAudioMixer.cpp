@@ -57,10 +57,15 @@ TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iU
   fOutput = std::make_unique<TAudioOutput>(
       fBackend, QString::fromLatin1(TNoAudioBackend::kEndpointID),
       MakeRef<TChannelRenderSource>(TAudioRegistry::Instance().Channel(fMixerChannel)), output);
+  // Heard is where the clock stands (the output's delay is the clock's lead over its pulls), so
+  // starts and positions do not step with the pulls. Read from the back end's published streams:
+  // the output starts and stops while players read positions.
+  AudioMixerStreamSetLatency(fMixerChannel, [backend = fBackend.Get()] { return backend->OutputDelayFrames(); });
   if (!fBackend->IsVirtualClock()) return;
   try {
     fOutput->Start();
   } catch (...) {
+    AudioMixerStreamSetLatency(fMixerChannel, {});
     fOutput.reset();
     AudioStreamFree(fMixerChannel);
     throw;
@@ -69,6 +74,7 @@ TBassNoAudioMixer::TBassNoAudioMixer(const Ref<IInstanceData>& iInstance, int iU
 
 TBassNoAudioMixer::~TBassNoAudioMixer() {
   MarkDeleting();
+  AudioMixerStreamSetLatency(fMixerChannel, {});
   fOutput->Stop();
   fOutput.reset();
   fMixerInterface = nullptr;

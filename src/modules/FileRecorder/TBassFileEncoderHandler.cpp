@@ -46,7 +46,8 @@ TBassFileEncoderHandler::TBassFileEncoderHandler(const Ref<IInstanceData>& iInst
     BassCheck(QStringLiteral("BASS_Mixer_StreamCreate"), fMixerChannel != 0);
     // The no-audio output pulls the mixer in real time (on the test clock in tests) without a
     // sound card; holding its mixer keeps it running.
-    fNoAudioMixer = GetBassAudioModule(iInstance)->GetNoPlaybackDevice()->GetMixer(0);
+    fAudioModule = GetBassAudioModule(iInstance);
+    fNoAudioMixer = fAudioModule->GetNoPlaybackDevice()->GetMixer(0);
     BassCheck(QStringLiteral("BASS_Mixer_StreamAddChannel"),
               AudioMixerStreamAddChannel(fNoAudioMixer->GetChannel(), fMixerChannel, 0));
     fMixerInterface = MakeRef<TBassMixer>(iInstance, fMixerChannel, 1);
@@ -77,6 +78,9 @@ TBassFileEncoderHandler::~TBassFileEncoderHandler() {
 }
 
 void TBassFileEncoderHandler::ReleaseChain() {
+  // The no-audio output pulls the chain only every update interval: the file gets what the input
+  // delivered up to now.
+  if (fEncoderChannel && fAudioModule) fAudioModule->CatchUpNoAudio();
   if (fEncoderChannel) fEncoderChannel->Stop();
   fEncoderChannel.reset();
   if (fRecordSource) fRecordSource->Stop();
@@ -85,6 +89,7 @@ void TBassFileEncoderHandler::ReleaseChain() {
   if (fMixerChannel != 0) AudioStreamFree(fMixerChannel);
   fMixerChannel = 0;
   fNoAudioMixer = nullptr;
+  fAudioModule = nullptr;
 }
 
 TTimeValue TBassFileEncoderHandler::GetDuration() {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class IBassAudioModule;
 class IBassFileEncoderSettings;
 class IBassMixer;
 class IBassRecordDevice;
@@ -57,6 +58,9 @@ private:
   QString fFilename;
   std::int64_t fStartTS = 0;
   Ref<ILevelInfo> fLevelInfo;
+  // The engine whose no-audio output pulls the chain (held, so that the release can bring it up
+  // to the clock), and that output's mixer.
+  Ref<IBassAudioModule> fAudioModule;
   Ref<IBassMixer> fNoAudioMixer;
   TAudioHandle fMixerChannel = 0;
   Ref<IBassMixer> fMixerInterface;

@@ -441,6 +441,27 @@ TEST_F(AudioEngine, AStartAtAMomentBeginsOnTheFrameHeardThen) {
   ExpectIndexSum({kRate * 35 / 100, kRate * 11 / 10});
 }
 
+// The clock may run ahead of the output's pulls (on the wall clock the no-audio output pulls twice
+// a second): a start and a position asked for between two pulls are where the clock stands, not
+// where the last pull left off.
+TEST_F(AudioEngine, BetweenTwoPullsStartsAndPositionsFollowTheClock) {
+  const Ref<IAudioSource> first = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  const Ref<IAudioSource> second = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
+  Play(100);
+  fClock.Advance(250);
+  first->Start();
+  second->Start(TAudioStartTarget{fInstance->FakeNow() + 100 * kOneMillisecond, {}});
+  fClock.Advance(200);
+  EXPECT_NEAR(first->GetPosition(), 0.2, 1e-9) << "started, not pulled yet";
+  Play(100);
+  EXPECT_NEAR(first->GetPosition(), 0.3, 1e-9);
+  fClock.Advance(150);
+  EXPECT_NEAR(first->GetPosition(), 0.45, 1e-9) << "pulled, then the clock went on";
+  EXPECT_NEAR(second->GetPosition(), 0.35, 1e-9);
+  Play(100);
+  ExpectIndexSum({kRate * 35 / 100, kRate * 45 / 100});
+}
+
 // Stop cancels a scheduled start; a source on another mixer (another device, even on the same
 // output) cannot wait for the leader's marker, so its start at that target is a start at once.
 TEST_F(AudioEngine, AScheduledStartIsCancelledByStopAndWaitsOnlyInTheLeadersMixer) {

@@ -52,8 +52,18 @@ Ref<IAudioStream> TNoAudioBackend::OpenInput(const QString& iEndpointID, const T
 std::int64_t TNoAudioBackend::Pump() noexcept {
   const TAudioSnapshotSlot<std::vector<TNoAudioStream*>>::TReader streams(fStreams);
   std::int64_t frames = 0;
-  for (TNoAudioStream* stream : *streams) frames += stream->Pump();
+  // Inputs first: an output that plays or records what an input captured then gets it up to now.
+  for (const TAudioDirection direction : {adInput, adOutput})
+    for (TNoAudioStream* stream : *streams)
+      if (stream->fDirection == direction) frames += stream->Pump();
   return frames;
+}
+
+std::int64_t TNoAudioBackend::OutputDelayFrames() const noexcept {
+  const TAudioSnapshotSlot<std::vector<TNoAudioStream*>>::TReader streams(fStreams);
+  for (const TNoAudioStream* stream : *streams)
+    if (stream->fDirection == adOutput) return stream->DelayFrames();
+  return 0;
 }
 
 void TNoAudioBackend::Register(TNoAudioStream* iStream) {

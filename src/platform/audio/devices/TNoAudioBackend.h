@@ -42,6 +42,9 @@ public:
   // clock. Returns the frames delivered by all streams together. Takes no lock and allocates
   // nothing: streams start and stop meanwhile without waiting for it. // [audio thread]
   std::int64_t Pump() noexcept;
+  // The started output's delay (TNoAudioStream::DelayFrames: the clock's lead over its pulls), 0
+  // while none runs. Any thread, without a lock: it reads the published streams as a pump does.
+  std::int64_t OutputDelayFrames() const noexcept;
 
 private:
   friend class TNoAudioStream;

@@ -45,6 +45,11 @@ std::int64_t TNoAudioStream::TargetPosition() const noexcept {
   return elapsed * fFormat.SampleRate / 1000;
 }
 
+std::int64_t TNoAudioStream::DelayFrames() const noexcept {
+  if (!fRunning.load(std::memory_order_acquire)) return 0;
+  return -std::max<std::int64_t>(0, TargetPosition() - Position());
+}
+
 std::int64_t TNoAudioStream::Pump() noexcept {
   if (fPumping.test_and_set(std::memory_order_acquire)) return 0;
   std::int64_t due = 0;

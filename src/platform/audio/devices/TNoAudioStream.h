@@ -34,7 +34,10 @@ public:
   int PeriodFrames() const override { return fPeriodFrames; }
   void Start() override;
   void Stop() override;
-  std::int64_t DelayFrames() const override { return 0; }
+  // Less than 0: the frames the clock has passed that were not pulled yet. What is heard now is
+  // where the clock stands, not where the last pull left off, so a start or a position asked for
+  // between two pulls is exact however far apart they are. Any thread.
+  std::int64_t DelayFrames() const noexcept override;
 
   // Frames delivered since the start. Any thread.
   std::int64_t Position() const noexcept { return fPosition.load(std::memory_order_acquire); }

@@ -86,7 +86,7 @@ bool TMixHistory::ReadEntry(int iIndex, TEntryCopy& oCopy, float* oPeaks) const 
   return entry.Seq.load(std::memory_order_relaxed) == before;
 }
 
-std::int64_t TMixHistory::PositionAt(std::int64_t iMixerFrame) const {
+std::int64_t TMixHistory::PositionAt(std::int64_t iMixerFrame, std::int64_t iMixedTo) const {
   const std::uint64_t generation = fGeneration.load(std::memory_order_acquire);
   const std::int64_t start = fGenerationStart.load(std::memory_order_relaxed);
   const std::uint64_t written = fWritten.load(std::memory_order_acquire);
@@ -115,7 +115,8 @@ std::int64_t TMixHistory::PositionAt(std::int64_t iMixerFrame) const {
     return low < written && read(low, earliest) && earliest.Generation == generation ? earliest.SourceStart : start;
   }
   const std::int64_t into = iMixerFrame - heard.MixerFrame;
-  if (into >= heard.Frames) return heard.SourceEnd;  // heard up to a pause, stall or end
+  const bool mixedToTheEnd = heard.MixerFrame + heard.Frames == iMixedTo;
+  if (into >= heard.Frames && !mixedToTheEnd) return heard.SourceEnd;  // heard up to a pause, stall or end
   return heard.SourceStart + (heard.SourceEnd - heard.SourceStart) * into / heard.Frames;
 }
 

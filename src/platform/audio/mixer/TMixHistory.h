@@ -24,8 +24,10 @@ public:
   void Record(std::int64_t iMixerFrame, int iFrames, std::int64_t iSourceStart, std::int64_t iSourceEnd,
               const float* iSamples) noexcept;
 
-  // The source frame heard at iMixerFrame.
-  std::int64_t PositionAt(std::int64_t iMixerFrame) const;
+  // The source frame heard at iMixerFrame. iMixedTo is the mixer frame mixed last (-1: unknown): an
+  // output whose clock runs ahead of its pulls (the no-audio one) is heard past it, and a run still
+  // mixed there goes on at its pace up to iMixerFrame instead of standing at its last frame mixed.
+  std::int64_t PositionAt(std::int64_t iMixerFrame, std::int64_t iMixedTo = -1) const;
   // The peak of each channel over the mixer frames [iMixerFrame - iFrames, iMixerFrame); zeros
   // where nothing of this input sounded.
   void PeaksBefore(std::int64_t iMixerFrame, std::int64_t iFrames, float* oPeaks) const;

@@ -219,9 +219,17 @@ std::int64_t TMixer::InputPosition(const IMixSource& iSource) const {
   const TMixerInputSettings* input = Find(iSource);
   if (!input) return -1;
   // A position not yet taken by the render thread is the position.
-  if (input->Position.Seq != input->Input->AppliedPositionSeq()) return input->Position.Value;
-  if (const TMixHistory* history = input->Input->History()) return history->PositionAt(HeardControlPosition());
-  return input->Input->ControlPosition();
+  const bool requested = input->Position.Seq != input->Input->AppliedPositionSeq();
+  const TMixHistory* history = input->Input->History();
+  if (!history) return requested ? input->Position.Value : input->Input->ControlPosition();
+  const std::int64_t heard = HeardControlPosition(), mixed = WantedPosition();
+  // Set going on a frame that the clock has passed but the pulls have not reached (an output whose
+  // clock runs ahead of its pulls): it has played from that frame on, at its source's pace.
+  if (!input->Paused && input->TriggerSeq == 0 && input->StartFrame >= mixed && heard > input->StartFrame)
+    return (requested ? input->Position.Value : history->PositionAt(input->StartFrame)) +
+           (heard - input->StartFrame) * input->Input->Source().SampleRate() / fSampleRate;
+  if (requested) return input->Position.Value;
+  return history->PositionAt(heard, input->Input->PublishedEnded() ? -1 : mixed);
 }
 
 bool TMixer::InputLevels(const IMixSource& iSource, std::int64_t iFrames, float* oPeaks) const {
@@ -229,7 +237,8 @@ bool TMixer::InputLevels(const IMixSource& iSource, std::int64_t iFrames, float*
   const TMixerInputSettings* input = Find(iSource);
   const TMixHistory* history = input ? input->Input->History() : nullptr;
   if (!history) return false;
-  history->PeaksBefore(HeardControlPosition(), iFrames, oPeaks);
+  // Heard past what was mixed (a clock ahead of the pulls): the newest frames mixed.
+  history->PeaksBefore(std::min(HeardControlPosition(), WantedPosition()), iFrames, oPeaks);
   return true;
 }
 

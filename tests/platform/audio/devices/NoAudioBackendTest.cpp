@@ -70,6 +70,31 @@ TEST_F(NoAudioBackendTest, VirtualClockRendersExactlyTheElapsedFrames) {
   EXPECT_EQ(backend->Pump(), 0);
 }
 
+// Between two pumps what is heard is where the clock stands, not where the last pump left off: the
+// output's delay is the clock's lead over its pumps, negative, and 0 once pumped or stopped.
+TEST_F(NoAudioBackendTest, HeardIsWhereTheClockStandsBetweenPumps) {
+  auto backend = MakeRef<TNoAudioBackend>(TNoAudioSettings{napVirtualClock});
+  TAudioOutput output(backend, QStringLiteral("NOAUDIO"), MakeRef<TToneSource>(440.0, 0.5f),
+                      NoAudioVirtualOutputSettings());
+  EXPECT_EQ(backend->OutputDelayFrames(), 0);
+  output.Start();
+  fClock.Advance(250);
+  EXPECT_EQ(output.MixedFrames(), 0);
+  EXPECT_EQ(backend->OutputDelayFrames(), -11025);
+  EXPECT_EQ(output.LatencyFrames(), -11025);
+  EXPECT_EQ(output.HeardFrames(), 11025);
+  backend->Pump();
+  fClock.Advance(100);
+  EXPECT_EQ(output.MixedFrames(), 11025);
+  EXPECT_EQ(output.HeardFrames(), 15435);
+  backend->Pump();
+  EXPECT_EQ(backend->OutputDelayFrames(), 0);
+  EXPECT_EQ(output.HeardFrames(), 15435);
+  fClock.Advance(100);
+  output.Stop();
+  EXPECT_EQ(backend->OutputDelayFrames(), 0);
+}
+
 // A flush drops what was rendered ahead: the device's next period takes nothing of it, and the
 // dropped frames are mixed but never heard.
 TEST_F(NoAudioBackendTest, FlushDropsTheRenderedAheadFrames) {

@@ -9,7 +9,9 @@
 
 // The source position heard at a mixer frame, through segments recorded by the render thread: a
 // ring of four entries, so the oldest are written over, a pause between segments, a segment that
-// played twice as fast, the mixer moving back (a new timeline) and a seek.
+// played twice as fast, the mixer moving back (a new timeline) and a seek; and heard past the frame
+// mixed last (an output whose clock runs ahead of its pulls): a run still mixed there goes on at its
+// pace, one that stopped before stays where it stopped.
 TEST(MixHistory, PositionsHeardAtMixerFrames) {
   TMixHistory history(1, 4);
   const std::vector<float> samples(64, 0.25f);
@@ -20,6 +22,7 @@ TEST(MixHistory, PositionsHeardAtMixerFrames) {
     const char* Name;
     std::int64_t MixerFrame;
     std::int64_t Position;
+    std::int64_t MixedTo = -1;
   };
   struct TPhase {
     const char* Name;
@@ -42,15 +45,18 @@ TEST(MixHistory, PositionsHeardAtMixerFrames) {
         {"in the pause", 250, 1150},
         {"after the pause", 300, 1150},
         {"the last frame mixed", 449, 1299},
-        {"past what was mixed", 1000, 1300}}},
+        {"past what was mixed", 1000, 1300},
+        {"past the frame mixed last, mixed up to it", 1000, 1850, 450},
+        {"past the frame mixed last, stopped before it", 1000, 1300, 600}}},
       {"the mixer moved back", [&] { record(200, 7000, 7050); },
-       {{"before the new timeline", 100, 7000}, {"within it", 225, 7025}, {"past it", 500, 7050}}},
+       {{"before the new timeline", 100, 7000}, {"within it", 225, 7025}, {"past it", 500, 7050},
+        {"ahead of the pulls", 300, 7100, 250}}},
       {"a seek to 9000", [&] { history.Restart(9000); }, {{"where the old timeline played", 225, 9000}}},
   };
   for (const TPhase& phase : phases) {
     SCOPED_TRACE(phase.Name);
     phase.Step();
-    for (const TCase& c : phase.Cases) EXPECT_EQ(history.PositionAt(c.MixerFrame), c.Position) << c.Name;
+    for (const TCase& c : phase.Cases) EXPECT_EQ(history.PositionAt(c.MixerFrame, c.MixedTo), c.Position) << c.Name;
   }
 }
 
