@@ -215,14 +215,20 @@ void StartMariaDB(TRunningServer& ioServer) {
     return;
   }
   const QString data = server.Folder() + QStringLiteral("/data");
-  QDir().mkpath(data);
-  server.GiveToUser(data);
+  // Its temporary tables in a folder of its own: in the machine's /tmp, shared with every other
+  // process, one was once deleted under a running query.
+  const QString temporary = server.Folder() + QStringLiteral("/tmp");
+  for (const QString& folder : {data, temporary}) {
+    QDir().mkpath(folder);
+    server.GiveToUser(folder);
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int port = FreeLoopbackPort();
     // Without grant tables the server needs no installed system database and accepts any login.
     server.Start(
         program,
         {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+         QStringLiteral("--tmpdir=") + temporary,
          QStringLiteral("--port=") + QString::number(port), QStringLiteral("--bind-address=127.0.0.1"),
          QStringLiteral("--socket=") + server.Folder() + QStringLiteral("/mysqld.sock"),
          QStringLiteral("--pid-file=") + server.Folder() + QStringLiteral("/mysqld.pid"),
