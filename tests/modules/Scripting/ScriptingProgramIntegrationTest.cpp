@@ -48,6 +48,19 @@ protected:
     return WriteTempFile(
         "show.trp", ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Playlist>" + items + "</Playlist>").toUtf8());
   }
+
+  // Runs iScript by a text command in the program's self-test front end on the no-audio output and
+  // returns the program's log; a program that does not end normally fails the test.
+  QString RunScriptWithoutSound(const QString& iScript) {
+    WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+    QProcess program;
+    program.start(QStringLiteral(TREVALON_PROGRAM),
+                  {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + iScript});
+    EXPECT_TRUE(program.waitForFinished(60000));
+    const QString log = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+    return log;
+  }
 };
 
 // As a station uses it: a background script configured in the root folder hears every item that
@@ -454,13 +467,7 @@ TEST_F(ScriptingProgramIntegration, ARunScriptsPlayerCountBeyondWhatAPlaylistHol
       "  try P.SetPlayerCount(100000); except SystemLog('Script was refused: ' + ExceptionParam); end;\n"
       "  SystemLog('Script left ' + IntToStr(P.GetPlayerCount) + ' players');\n"
       "end.\n");
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  QProcess program;
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromUtf8(program.readAllStandardError());
-  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  const QString log = RunScriptWithoutSound(script);
   EXPECT_TRUE(log.contains(
       "Script was refused: The number of players 100000 is above the most a playlist holds (16)"))
       << log.toStdString();
@@ -481,13 +488,7 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesTheInstanceAndItsServices) 
       "  P.GetLogger.SystemLog(lcInfo, 'Script counted ' + IntToStr(P.GetPlaybackControlCount) + ' playlists and ' +\n"
       "    IntToStr(Instance.GetActiveRegionCount) + ' active regions; encoder: ' + S.GetSummary, False);\n"
       "end.\n");
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  QProcess program;
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromUtf8(program.readAllStandardError());
-  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  const QString log = RunScriptWithoutSound(script);
   EXPECT_TRUE(log.contains("Script counted 1 playlists and 0 active regions; encoder: MP3, 192 kbps, mono")) << log.toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("\tError\t"))) << qPrintable(log);
 }
@@ -652,13 +653,7 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesFileOperationsSourcesAndPlu
        "    ', plug-ins ' + IntToStr(K));\n"
        "end.\n")
           .toUtf8());
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  QProcess program;
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromUtf8(program.readAllStandardError());
-  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  const QString log = RunScriptWithoutSound(script);
   EXPECT_TRUE(log.contains("Script inserted 4, loaded 4, plug-ins 0")) << log.toStdString();
   EXPECT_FALSE(log.contains("is not available")) << log.toStdString();
   EXPECT_TRUE(QFile::exists(saved));
@@ -697,13 +692,7 @@ TEST_F(ScriptingProgramIntegration, ARunScriptReachesLockersListsWaveformsAndEng
        "  SystemLog('Script ended');\n"
        "end.\n")
           .toUtf8());
-  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
-  QProcess program;
-  program.start(QStringLiteral(TREVALON_PROGRAM),
-                {"-rootfolder", TempPath("station"), "-mode", "selftest", "RUNSCRIPT " + script});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  const QString log = QString::fromUtf8(program.readAllStandardError());
-  ASSERT_EQ(program.exitCode(), 0) << log.toStdString();
+  const QString log = RunScriptWithoutSound(script);
   for (const char* line : {"Script holds a locker", "Script found NOAUDIO", "Script found no more: No such item",
                            "Script has the engine waveform", "Script: a waveform records nothing",
                            "Script caught EBassAudio: BASS_StreamCreateURL", "Script ended"})
