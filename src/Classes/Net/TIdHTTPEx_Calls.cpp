@@ -8,6 +8,8 @@
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
+#include <openssl/crypto.h>
+
 #include <exception>
 
 namespace {
@@ -23,6 +25,7 @@ void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QS
         try {
           if (iSleep > 0) Clock().Sleep(static_cast<std::uint32_t>(iSleep));
           call();
+          OPENSSL_thread_stop();
           return;
         } catch (const Exception& e) {
           error = e.Message();
@@ -31,6 +34,9 @@ void HTTPCallRunAsync(const char* iVerb, const TNetSettings& iSettings, const QS
         } catch (...) {
           error = QStringLiteral("unknown error");
         }
+        // The TLS library's state of this thread (its error queue) goes now, before anyone hears of
+        // the end: freed only as the thread ends, it outlived a process that ended on hearing it.
+        OPENSSL_thread_stop();
         if (!report) return;
         try {
           report(FormatText(Translate("HTTP call to %s failed: %s"), {loggableURL, error}));
