@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,13 +16,17 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// How long a write may wait for a client that does not read before that client is dropped.
-constexpr int kClientSendTimeoutSeconds = 5;
+// What may wait for one client beyond its socket's buffer: a backlog of thousands of lines.
+constexpr qsizetype kMaxQueuedBytes = 8 * 1024 * 1024;
+// The socket's own buffer for a client, fixed so that the queue, not the kernel's autotuning,
+// holds a slow client's backlog.
+constexpr int kClientSendBufferBytes = 256 * 1024;
 // Clients served at once: each has a thread, and a flood of connections must not take them all.
 constexpr std::size_t kMaxClients = 64;
 // Clients of one address served at once: a flood from one host leaves room for the others.
@@ -87,37 +92,71 @@ QString PeerAddress(const sockaddr_storage& iAddress) {
 
 }  // namespace
 
-TTCPLineServer::TConnection::TConnection(int iSocket, QString iPeerAddress)
-    : fSocket(iSocket), fPeerAddress(std::move(iPeerAddress)) {}
+TTCPLineServer::TConnection::TConnection(int iSocket, int iQueueStarted, QString iPeerAddress,
+                                         std::chrono::milliseconds iSendTimeout)
+    : fSocket(iSocket), fPeerAddress(std::move(iPeerAddress)), fQueueStarted(iQueueStarted),
+      fSendTimeout(iSendTimeout) {}
 
 TTCPLineServer::TConnection::~TConnection() {
   ::close(fSocket);
+  ::close(fQueueStarted);
 }
 
 bool TTCPLineServer::TConnection::Write(const QByteArray& iBytes) {
   std::lock_guard lock(fWriteMutex);
-  const char* data = iBytes.constData();
-  qsizetype left = iBytes.size();
-  while (left > 0) {
-    const ssize_t sent = ::send(fSocket, data, std::size_t(left), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0) {
-      // The connection thread sees the end and says goodbye.
-      Shutdown();
-      return false;
+  if (fFailed) return false;
+  if (fQueued.size() + iBytes.size() > kMaxQueuedBytes) return Fail();
+  const bool started = fQueued.isEmpty();
+  if (started) fQueueMovedAt = std::chrono::steady_clock::now();
+  fQueued.append(iBytes);
+  if (!SendQueued()) return false;
+  if (started && !fQueued.isEmpty()) {
+    const std::uint64_t one = 1;
+    while (::write(fQueueStarted, &one, sizeof(one)) < 0 && errno == EINTR) {
     }
-    data += sent;
-    left -= sent;
   }
   return true;
+}
+
+bool TTCPLineServer::TConnection::SendQueued() {
+  qsizetype sent = 0;
+  while (sent < fQueued.size()) {
+    const ssize_t result =
+        ::send(fSocket, fQueued.constData() + sent, std::size_t(fQueued.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (result < 0) return Fail();
+    sent += result;
+  }
+  if (sent > 0) {
+    fQueued.remove(0, sent);
+    fQueueMovedAt = std::chrono::steady_clock::now();
+  }
+  return true;
+}
+
+bool TTCPLineServer::TConnection::Fail() {
+  fFailed = true;
+  fQueued.clear();
+  // The connection's thread sees the end and says goodbye.
+  Shutdown();
+  return false;
+}
+
+std::optional<std::chrono::steady_clock::time_point> TTCPLineServer::TConnection::QueueDeadline() {
+  std::lock_guard lock(fWriteMutex);
+  if (fQueued.isEmpty()) return std::nullopt;
+  return fQueueMovedAt + fSendTimeout;
 }
 
 void TTCPLineServer::TConnection::Shutdown() {
   ::shutdown(fSocket, SHUT_RDWR);
 }
 
-TTCPLineServer::TTCPLineServer(QString iName, THandlers iHandlers, qsizetype iMaxLineLength)
-    : fName(std::move(iName)), fHandlers(std::move(iHandlers)), fMaxLineLength(iMaxLineLength) {}
+TTCPLineServer::TTCPLineServer(QString iName, THandlers iHandlers, qsizetype iMaxLineLength,
+                               std::chrono::milliseconds iSendTimeout)
+    : fName(std::move(iName)), fHandlers(std::move(iHandlers)), fMaxLineLength(iMaxLineLength),
+      fSendTimeout(iSendTimeout) {}
 
 TTCPLineServer::~TTCPLineServer() {
   Stop();
@@ -193,8 +232,7 @@ void TTCPLineServer::Listen() {
       if (socket < 0) continue;
       const int on = 1;
       ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-      timeval timeout{kClientSendTimeoutSeconds, 0};
-      ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+      ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kClientSendBufferBytes, sizeof(kClientSendBufferBytes));
       // A client that vanished without a word (power cut, cable) is found out and its slot freed.
       ::setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
       ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleSeconds, sizeof(kKeepAliveIdleSeconds));
@@ -206,7 +244,12 @@ void TTCPLineServer::Listen() {
         ::close(socket);
         continue;
       }
-      auto connection = std::make_shared<TConnection>(socket, address);
+      const int queueStarted = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+      if (queueStarted < 0) {
+        ::close(socket);
+        continue;
+      }
+      auto connection = std::make_shared<TConnection>(socket, queueStarted, address, fSendTimeout);
       fClients.push_back({connection, std::thread([this, connection] { Serve(connection); })});
     }
   }
@@ -233,6 +276,40 @@ void TTCPLineServer::ReapFinished() {
   for (TClient& client : finished) client.Thread.join();
 }
 
+bool TTCPLineServer::WaitForTraffic(TConnection& ioConnection, bool iReading) {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    const std::optional<Clock::time_point> deadline = ioConnection.QueueDeadline();
+    if (!deadline && !iReading) return true;
+    int timeout = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      timeout = int(std::min<long long>(left, std::numeric_limits<int>::max()));
+    }
+    pollfd watched[2] = {
+        {ioConnection.fSocket, short((iReading ? POLLIN : 0) | (deadline ? POLLOUT : 0)), 0},
+        {ioConnection.fQueueStarted, POLLIN, 0}};
+    if (::poll(watched, 2, timeout) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (watched[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      while (::read(ioConnection.fQueueStarted, &count, sizeof(count)) < 0 && errno == EINTR) {
+      }
+    }
+    if (watched[0].revents & POLLOUT) {
+      std::lock_guard lock(ioConnection.fWriteMutex);
+      if (!ioConnection.SendQueued()) return false;
+    }
+    const bool ended = (watched[0].revents & (POLLHUP | POLLERR)) != 0;
+    // While reading, the receive says how the connection ended.
+    if (iReading && ((watched[0].revents & POLLIN) || ended)) return true;
+    if (ended) return false;
+  }
+}
+
 void TTCPLineServer::Serve(const std::shared_ptr<TConnection>& iConnection) {
   SetCurrentThreadName(fName + QStringLiteral(" Connection"));
   TConnection& connection = *iConnection;
@@ -241,9 +318,15 @@ void TTCPLineServer::Serve(const std::shared_ptr<TConnection>& iConnection) {
   char block[4096];
   bool open = true;
   while (open) {
-    const ssize_t received = ::recv(connection.fSocket, block, sizeof(block), 0);
-    if (received < 0 && errno == EINTR) continue;
-    if (received <= 0) break;
+    if (!WaitForTraffic(connection, true)) break;
+    const ssize_t received = ::recv(connection.fSocket, block, sizeof(block), MSG_DONTWAIT);
+    if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (received == 0) {
+      // A client that ended its sending side still gets the answers queued for it.
+      WaitForTraffic(connection, false);
+      break;
+    }
+    if (received < 0) break;
     pending.append(block, received);
     qsizetype start = 0;
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,7 +23,13 @@ namespace {
 class TServerEvents {
 public:
   TTCPLineServer::THandlers Handlers() {
-    return {[this](TTCPLineServer::TConnection& iConnection) { Add("connect " + iConnection.PeerAddress()); },
+    return {[this](TTCPLineServer::TConnection& iConnection) {
+              {
+                std::lock_guard lock(fMutex);
+                fConnections.push_back(&iConnection);
+              }
+              Add("connect " + iConnection.PeerAddress());
+            },
             [this](TTCPLineServer::TConnection& iConnection, const QByteArray& iLine) {
               if (iLine == "echo") iConnection.Write("echoed\r\n");
               Add("line " + QString::fromUtf8(iLine));
@@ -35,6 +42,12 @@ public:
     fChanged.wait_for(lock, std::chrono::seconds(60), [&] { return fEvents.size() >= iCount; });
     return fEvents;
   }
+  // The connection of the iIndex-th client connected, once it has connected.
+  TTCPLineServer::TConnection& Connection(std::size_t iIndex) {
+    std::unique_lock lock(fMutex);
+    fChanged.wait_for(lock, std::chrono::seconds(60), [&] { return fConnections.size() > iIndex; });
+    return *fConnections.at(iIndex);
+  }
 
 private:
   void Add(const QString& iEvent) {
@@ -45,6 +58,7 @@ private:
   std::mutex fMutex;
   std::condition_variable fChanged;
   QStringList fEvents;
+  std::vector<TTCPLineServer::TConnection*> fConnections;
 };
 
 // Asks iHolds until it holds or a bound of real time passes (for a loaded machine).
@@ -94,6 +108,53 @@ TEST(TCPSocketsIntegration, StoppingTheServerEndsEveryConnectionAndFreesThePort)
   // The port can be taken again at once.
   server.Start({"127.0.0.1"}, port);
   EXPECT_TRUE(Listening(port));
+}
+
+// A client that stops reading holds up neither the writer nor the clients that read: what its
+// socket does not take waits for it, and only a backlog beyond what is kept for it cuts it off.
+TEST(TCPSocketsIntegration, AClientThatStopsReadingHoldsUpNoWriterAndIsCutOffBeyondItsBacklog) {
+  TServerEvents events;
+  TTCPLineServer server("Test", events.Handlers(), 16384, std::chrono::hours(1));
+  server.Start({"127.0.0.1"}, 0);
+  TClientSockets sockets;
+  const int stalled = sockets.Add(ConnectLoopback(server.BoundPort(), "127.0.0.1", 4096));
+  TTCPLineServer::TConnection& toStalled = events.Connection(0);
+  const int reader = sockets.Add(ConnectLoopback(server.BoundPort()));
+  TTCPLineServer::TConnection& toReader = events.Connection(1);
+  const QByteArray block(64 * 1024, 'x');
+  // Writes the blocks to both clients, the reader taking each; false once the stalled one is cut off.
+  const auto writeBlocks = [&](int iCount) {
+    for (int i = 0; i < iCount; ++i) {
+      EXPECT_TRUE(toReader.Write(block));
+      EXPECT_EQ(ReceiveUntil(reader, [&](const QByteArray& iData) { return iData.size() >= block.size(); }).size(),
+                block.size());
+      if (!toStalled.Write(block)) return false;
+    }
+    return true;
+  };
+  // More than the sockets' buffers take, less than what is kept for a client.
+  EXPECT_TRUE(writeBlocks(96));
+  ASSERT_TRUE(SendAll(stalled, "still here\n"));
+  EXPECT_EQ(events.Events(3).value(2), "line still here");
+  EXPECT_FALSE(writeBlocks(128));
+  EXPECT_EQ(events.Events(4).value(3), "disconnect");
+  EXPECT_TRUE(toReader.Write("last\n"));
+  EXPECT_EQ(ReceiveUntil(reader, [](const QByteArray& iData) { return iData.endsWith('\n'); }), "last\n");
+}
+
+// A client that takes nothing of what waits for it is cut off once the send time-out has passed.
+TEST(TCPSocketsIntegration, AClientThatTakesNothingForTheSendTimeOutIsCutOff) {
+  TServerEvents events;
+  TTCPLineServer server("Test", events.Handlers(), 16384, std::chrono::milliseconds(100));
+  server.Start({"127.0.0.1"}, 0);
+  TClientSockets sockets;
+  sockets.Add(ConnectLoopback(server.BoundPort(), "127.0.0.1", 4096));
+  TTCPLineServer::TConnection& toStalled = events.Connection(0);
+  // More than the sockets' buffers take.
+  const QByteArray block(64 * 1024, 'x');
+  for (int i = 0; i < 32; ++i)
+    if (!toStalled.Write(block)) break;
+  EXPECT_EQ(events.Events(2).value(1), "disconnect");
 }
 
 TEST(TCPSocketsIntegration, AnAddressThatCannotBeBoundRaisesAndLeavesNothingBound) {
