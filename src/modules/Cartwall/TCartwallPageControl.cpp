@@ -263,11 +263,15 @@ void TCartwallPageControl::ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCar
 void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TSerializableObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
-  if (type == kCartwallItemsChange)
+  if (type == kCartwallItemsChange) {
     fChangesInRun |= kChangedItems;
-  else if (type == kCartwallItemsItemChange) {
+    // The list tells of its carts' changes too, which move none.
+    constexpr std::uint32_t kCartsChanged = TCartwallItemList::kItemChanged | TCartwallItemList::kMetadataChanged;
+    fCartsRearrangedInRun = fCartsRearrangedInRun || (iMessage->GetData(0).toUInt() & ~kCartsChanged) != 0;
+  } else if (type == kCartwallItemsItemChange) {
     fChangesInRun |= kChangedItem;
-    fCartMovedInRun = fCartMovedInRun || (iMessage->GetData(1).toUInt() & TBaseCartwallItem::kChangedGeometry) != 0;
+    fCartsRearrangedInRun =
+        fCartsRearrangedInRun || (iMessage->GetData(1).toUInt() & TBaseCartwallItem::kChangedGeometry) != 0;
   } else if (type == kCartPlayerControlChange) {
     fChangesInRun |= kChangedPlayer;
     TakePlayerChange(iMessage->GetSender());
@@ -306,17 +310,17 @@ void TCartwallPageControl::IncUpdateState() {
   // loading a page quadratic in its carts. Anything else (carts added, removed or moved, the
   // cartwall's numbering, the page's own fields) takes a look at every cart.
   const bool everyCart = std::exchange(fCartwallControlChanged, false) ||
-                         (PendingChanges() & ~(kChangedPlayer | kChangedItem)) != 0;
+                         std::exchange(fCartsRearrangedInRun, false) ||
+                         (PendingChanges() & ~(kChangedPlayer | kChangedItem | kChangedItems)) != 0;
   const std::vector<Ref<ICartPlayerControl>> changed = std::exchange(fPlayersChangedInRun, {});
-  if (everyCart)
+  if (everyCart) {
     FindCurrentItem();
-  else
-    FindCurrentItemAmong(changed);
-  FindSequencePositions();
-  if (std::exchange(fCartMovedInRun, false) || everyCart) {
     NumberItems();
     fCartwallLooksAtAll = true;
+  } else {
+    FindCurrentItemAmong(changed);
   }
+  FindSequencePositions();
   if (fCartwallLooksAtAll || fPlayersChangedForCartwall.size() + changed.size() > fPlayers.size()) {
     fCartwallLooksAtAll = true;
     fPlayersChangedForCartwall.clear();

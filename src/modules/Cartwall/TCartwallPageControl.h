@@ -153,8 +153,8 @@ private:
   std::vector<Ref<ICartPlayerControl>> fPlayersChangedInRun;
   std::vector<Ref<ICartPlayerControl>> fPlayersChangedForCartwall;
   bool fCartwallLooksAtAll = true;
-  // A cart moved or was resized in the run being handled: the carts are numbered anew.
-  bool fCartMovedInRun = false;
+  // Carts came, went, moved or were resized in the run being handled: the page looks at every cart.
+  bool fCartsRearrangedInRun = false;
   // What the carts, their list and their players changed in the run of messages being handled: the
   // page looks at its carts once, at the run's end (a page of thousands of carts loads in runs of
   // their change messages, and each look goes over every cart).
