@@ -14,10 +14,36 @@
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A cart that counts the looks at its number and its row: the page numbers its carts by their
+// rows, and the cartwall's state table places them by their numbers.
+class TCountingCart : public TAudioCartwallItem {
+public:
+  TCountingCart(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem, std::atomic<int>& ioLooks)
+      : TAudioCartwallItem(iInstance, iItem), fLooks(ioLooks) {}
+
+  int GetIndex() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetIndex();
+  }
+  int GetTop() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetTop();
+  }
+
+private:
+  std::atomic<int>& fLooks;
+};
+
+}  // namespace
 
 class CartwallEngine : public TPlayoutEngineTest {
 protected:
@@ -225,6 +251,37 @@ TEST_F(CartwallEngine, PlayerStatesOfTheActivePage) {
   // A page with a playing cart stays.
   fEngine->DeletePage(0);
   EXPECT_EQ(fEngine->GetPages()->GetCount(), 2);
+}
+
+// A page of a thousand carts loads in a few dozen batches, and each batch's changes reach the page
+// and the cartwall's state table: they look at the carts that changed, not at every cart once per
+// batch (which made a load quadratic in the carts). The table still ends with every number loaded.
+TEST_F(CartwallEngine, ALoadLooksAtEachCartAFewTimesHoweverManyBatches) {
+  constexpr int kSide = 32;
+  StartEngine(kSide, kSide);
+  const Ref<ICartwallPageControl> page = fEngine->GetActivePage();
+  std::atomic<int> looks{0};
+  {
+    TUpdateGuard guard(*page);
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const Ref<TCountingCart> cart = MakeRef<TCountingCart>(
+          Ref<IInstanceData>(fPlayout), IndexItem(QStringLiteral("Cart %1").arg(i), 30), looks);
+      cart->SetRect({i % kSide, i / kSide, i % kSide + 1, i / kSide + 1});
+      page->GetItems()->Add(cart);
+    }
+  }
+  for (int i = 0; i < kSide * kSide; ++i) WaitLoaded(page->GetItems()->GetItem(i));
+  Idle();
+  // The load and its store read each cart's number, the player's device checks read it for each
+  // mode, a few looks at every cart (numbering, the table's first look) and the table's look at
+  // each change add a few: about 13 a cart. A look at every cart per batch came to over 100.
+  EXPECT_LE(looks, 24 * kSide * kSide);
+  std::map<int, int> lastStates;
+  for (const TRecordedMessage& message : fMessages->Messages())
+    if (message.MessageType == kCartwallPlayerStateChange)
+      lastStates[message.Data.value(0).toInt()] = message.Data.value(2).toInt();
+  ASSERT_EQ(lastStates.size(), std::size_t(kSide * kSide));
+  for (const auto& [number, state] : lastStates) EXPECT_EQ(state, int(psStopped)) << number;
 }
 
 // The cartwall's logical devices: a node pair per grid position, those for the position without
