@@ -275,14 +275,14 @@ void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   } else if (type == kCartPlayerControlChange) {
     fChangesInRun |= kChangedPlayer;
     TakePlayerChange(iMessage->GetSender());
-  }
-  else if (type == kCartPlayerControlTriggers)
+  } else if (type == kCartPlayerControlTriggers) {
     ExecuteTriggers(iMessage->GetData(0).value<Ref<IAudioCartwallItem>>(),
                     TCartwallTriggerCondition(iMessage->GetData(1).toInt()));
-  else if (type == kCartwallControlChange)
+  } else if (type == kCartwallControlChange) {
     fCartwallControlChanged = true;
-  else if (type == kCartwallControlOnAirModeChange)
+  } else if (type == kCartwallControlOnAirModeChange) {
     StopForModeChange(TCartwallOnAirMode(iMessage->GetData(0).toInt()));
+  }
 }
 
 void TCartwallPageControl::StopForModeChange(TCartwallOnAirMode iOldMode) {

@@ -157,7 +157,7 @@ private:
   bool fCartsRearrangedInRun = false;
   // What the carts, their list and their players changed in the run of messages being handled: the
   // page looks at its carts once, at the run's end (a page of thousands of carts loads in runs of
-  // their change messages, and each look goes over every cart).
+  // their change messages).
   std::uint32_t fChangesInRun = 0;
   Ref<ICartwallItem> fCurrentItem;
   std::int64_t fCurrentItemStartTickCount = 0;
