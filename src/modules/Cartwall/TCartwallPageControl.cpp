@@ -320,7 +320,7 @@ void TCartwallPageControl::IncUpdateState() {
   } else {
     FindCurrentItemAmong(changed);
   }
-  FindSequencePositions();
+  if (everyCart || AnyInSequence(changed)) FindSequencePositions();
   if (fCartwallLooksAtAll || fPlayersChangedForCartwall.size() + changed.size() > fPlayers.size()) {
     fCartwallLooksAtAll = true;
     fPlayersChangedForCartwall.clear();
@@ -372,6 +372,14 @@ void TCartwallPageControl::FindCurrentItemAmong(const std::vector<Ref<ICartPlaye
     fCurrentItem = player->GetItem();
     fCurrentItemStartTickCount = started;
   }
+}
+
+bool TCartwallPageControl::AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers) {
+  if (fSequence->GetCount() == 0) return false;
+  for (const Ref<ICartPlayerControl>& player : iPlayers)
+    if (const Ref<IAudioCartwallItem> cart = player->GetItem(); cart && fSequence->IndexOf(cart->GetID()) >= 0)
+      return true;
+  return false;
 }
 
 void TCartwallPageControl::FindSequencePositions() {

@@ -120,6 +120,9 @@ private:
   void FindCurrentItem();
   // The current cart after a run in which only these players changed.
   void FindCurrentItemAmong(const std::vector<Ref<ICartPlayerControl>>& iChanged);
+  // Whether a cart of these players is in the sequence: only their states move its current and
+  // next carts, which are searched for among all carts, entry by entry.
+  bool AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers);
   void FindSequencePositions();
   void NumberItems();
   // Whether a cart other than iExcept covers a cell of iRect (a cart's rectangle: it ends before

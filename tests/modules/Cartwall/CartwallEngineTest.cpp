@@ -11,6 +11,7 @@
 #include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
@@ -23,8 +24,9 @@
 
 namespace {
 
-// A cart that counts the looks at its number and its row: the page numbers its carts by their
-// rows, and the cartwall's state table places them by their numbers.
+// A cart that counts the looks at its number, its row and its ID: the page numbers its carts by
+// their rows and finds its sequence's carts by their IDs, and the cartwall's state table places
+// them by their numbers.
 class TCountingCart : public TAudioCartwallItem {
 public:
   TCountingCart(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem, std::atomic<int>& ioLooks)
@@ -37,6 +39,10 @@ public:
   int GetTop() override {
     ++fLooks;
     return TAudioCartwallItem::GetTop();
+  }
+  QString GetID() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetID();
   }
 
 private:
@@ -253,9 +259,10 @@ TEST_F(CartwallEngine, PlayerStatesOfTheActivePage) {
   EXPECT_EQ(fEngine->GetPages()->GetCount(), 2);
 }
 
-// A page of a thousand carts loads in a few dozen batches, and each batch's changes reach the page
-// and the cartwall's state table: they look at the carts that changed, not at every cart once per
-// batch (which made a load quadratic in the carts). The table still ends with every number loaded.
+// A page of a thousand carts, four of them in its sequence, loads in a few dozen batches, and each
+// batch's changes reach the page and the cartwall's state table: they look at the carts that
+// changed, not at every cart once per batch (which made a load quadratic in the carts). The table
+// still ends with every number loaded, and the sequence with its first cart next.
 TEST_F(CartwallEngine, ALoadLooksAtEachCartAFewTimesHoweverManyBatches) {
   constexpr int kSide = 32;
   StartEngine(kSide, kSide);
@@ -269,13 +276,19 @@ TEST_F(CartwallEngine, ALoadLooksAtEachCartAFewTimesHoweverManyBatches) {
       cart->SetRect({i % kSide, i / kSide, i % kSide + 1, i / kSide + 1});
       page->GetItems()->Add(cart);
     }
+    const Ref<IStrings> sequence = MakeRef<TStringsAdapter>();
+    for (const int i : {0, 300, 600, 900}) sequence->Add(page->GetItems()->GetItem(i)->GetID());
+    page->SetSequence(sequence);
   }
+  looks = 0;
   for (int i = 0; i < kSide * kSide; ++i) WaitLoaded(page->GetItems()->GetItem(i));
   Idle();
+  EXPECT_EQ(page->GetNextInSequence(), page->GetItems()->GetItem(0));
   // The load and its store read each cart's number, the player's device checks read it for each
-  // mode, a few looks at every cart (numbering, the table's first look) and the table's look at
-  // each change add a few: about 13 a cart. A look at every cart per batch came to over 100.
-  EXPECT_LE(looks, 24 * kSide * kSide);
+  // mode, a few looks at every cart (numbering, the table's first look, the sequence's search when
+  // its carts change) and the looks at each change add more: 30 to 45 a cart. A look at every cart
+  // per batch came to 150 a cart, and grows with the carts.
+  EXPECT_LE(looks, 80 * kSide * kSide);
   std::map<int, int> lastStates;
   for (const TRecordedMessage& message : fMessages->Messages())
     if (message.MessageType == kCartwallPlayerStateChange)
