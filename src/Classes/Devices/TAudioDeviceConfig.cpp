@@ -251,10 +251,19 @@ Ref<IPlaybackDeviceList> TAudioDeviceConfig::GetRegionDevices(const QString& iID
 
 TPlaybackDeviceArray TAudioDeviceConfig::GetPlaybackDevices(const QString& iID) {
   TReadGuard guard(*this);
-  TPlaybackDeviceArray result(kRegionDeviceCount);
+  // A region without a node of its own gets the default device, as any unknown node: only the
+  // nodes named after the regions of iID, next to each other among the sorted IDs, are looked up,
+  // not all 255 regions by name (a cart's load asks for three such arrays).
+  TPlaybackDeviceArray result(kRegionDeviceCount, Supports<IPlaybackDevice>(GetDefaultDevice(adtPlayback)));
   result[0] = GetPlaybackDevice(iID);
-  for (int region = 1; region < kRegionDeviceCount; ++region)
-    result[region] = GetPlaybackDevice(RegionNodeID(iID, region));
+  const QString prefix = iID + QLatin1String("_Region");
+  const TDeviceConfigNodesDict::TMap& nodes = TypeInfo(adtPlayback).Nodes.Nodes();
+  for (auto node = nodes.lower_bound(prefix); node != nodes.end() && node->first.startsWith(prefix); ++node) {
+    bool isNumber = false;
+    const int region = QStringView(node->first).mid(prefix.size()).toInt(&isNumber);
+    if (isNumber && region >= 1 && region < kRegionDeviceCount && node->first == RegionNodeID(iID, region))
+      result[region] = GetPlaybackDevice(node->first);
+  }
   return result;
 }
 

@@ -55,6 +55,8 @@ void TActiveCartwallItemList::ItemRemoved(const Ref<IInterface>& iItem, const Re
   TMessageQueue* queue = fPageControl->MessageQueue();
   if (metadata && queue)
     if (const Ref<ICartPlayerControl> player = metadata->GetPlayerControl()) queue->EndObserve(player.Get());
+  if (const auto* active = dynamic_cast<const TActiveCartwallItemMetadata*>(iMetadata.Get()))
+    if (active->CartPlayer()) fPageControl->ForgetCartPlayer(active->CartPlayer());
 }
 
 void TActiveCartwallItemList::DoEndUpdate() {

@@ -132,7 +132,7 @@ Ref<ICartwallPageControl> TCartwallControl::GetActivePage() {
 
 void TCartwallControl::GetActivePagePlayerStates(TPlayerStateArray& oStates) {
   TReadGuard guard(*this);
-  RefreshPlayerStates();
+  RefreshPlayerStates(true);
   oStates = fPlayerStates;
 }
 
@@ -207,7 +207,7 @@ void TCartwallControl::CheckChanged(bool& ioChanged) {
 
 void TCartwallControl::IncUpdateState() {
   TUpdateObject::IncUpdateState();
-  RefreshPlayerStates();
+  RefreshPlayerStates(false);
 }
 
 void TCartwallControl::SendChangeMessage() {
@@ -216,15 +216,29 @@ void TCartwallControl::SendChangeMessage() {
   TUpdateObject::SendChangeMessage();
 }
 
-void TCartwallControl::RefreshPlayerStates() {
+void TCartwallControl::RefreshPlayerStates(bool iEveryCart) {
   const int count = GetPlayerCount();
-  TPlayerStateArray states(std::size_t(count) + 1, psEmpty);
-  std::vector<Ref<IAudioCartwallItem>> carts(std::size_t(count) + 1);
   const Ref<ICartwallPageControl> page = PageOf(fPages, fActivePageIndex);
+  std::vector<Ref<ICartPlayerControl>> changed;
+  // The page says which of its players changed since the last look: a load of thousands of carts
+  // changes a few dozen at a time, and a look at every cart each time made it quadratic.
+  auto* const ownPage = dynamic_cast<TCartwallPageControl*>(page.Get());
+  const bool onlyChanged = ownPage && ownPage->TakePlayersChangedForCartwall(changed) && !iEveryCart &&
+                           page == fLastActivePage;
   if (page != fLastActivePage) {
     SendMessageWithData(kCartwallActivePageChange, {QVariant::fromValue(fLastActivePage), QVariant::fromValue(page)});
     fLastActivePage = page;
   }
+  if (onlyChanged) {
+    for (const Ref<ICartPlayerControl>& player : changed) {
+      const Ref<IAudioCartwallItem> cart = player->GetItem();
+      const int number = cart ? cart->GetIndex() : 0;
+      if (number >= 1 && number <= count) AnnouncePlayerState(std::size_t(number), player->GetState(), cart);
+    }
+    return;
+  }
+  TPlayerStateArray states(std::size_t(count) + 1, psEmpty);
+  std::vector<Ref<IAudioCartwallItem>> carts(std::size_t(count) + 1);
   if (page) {
     const Ref<ICartwallItemList> items = page->GetItems();
     TReadGuard guard(*items);
@@ -238,15 +252,17 @@ void TCartwallControl::RefreshPlayerStates() {
       carts[std::size_t(number)] = cart;
     }
   }
-  for (std::size_t n = 1; n < states.size(); ++n) {
-    if (states[n] == fPlayerStates[n]) continue;
-    const Ref<IAudioCartwallItem>& cart = carts[n];
-    const Ref<IBasePlaylistItem> item = cart ? Ref<IBasePlaylistItem>(cart->GetPlaylistItem()) : nullptr;
-    SendMessageWithData(kCartwallPlayerStateChange,
-                        {int(n), int(fPlayerStates[n]), int(states[n]), QVariant::fromValue(cart),
-                         QVariant::fromValue(item), int(fOnAirMode)});
-    fPlayerStates[n] = states[n];
-  }
+  for (std::size_t n = 1; n < states.size(); ++n) AnnouncePlayerState(n, states[n], carts[n]);
+}
+
+void TCartwallControl::AnnouncePlayerState(std::size_t iNumber, TPlayerState iState,
+                                           const Ref<IAudioCartwallItem>& iCart) {
+  if (iState == fPlayerStates[iNumber]) return;
+  const Ref<IBasePlaylistItem> item = iCart ? Ref<IBasePlaylistItem>(iCart->GetPlaylistItem()) : nullptr;
+  SendMessageWithData(kCartwallPlayerStateChange,
+                      {int(iNumber), int(fPlayerStates[iNumber]), int(iState), QVariant::fromValue(iCart),
+                       QVariant::fromValue(item), int(fOnAirMode)});
+  fPlayerStates[iNumber] = iState;
 }
 
 void TCartwallControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

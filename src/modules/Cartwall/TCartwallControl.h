@@ -4,6 +4,7 @@
 #include "Playlist/ICartwallControl.h"
 #include "Classes/Objects/TUpdateObject.h"
 
+class IAudioCartwallItem;
 class ICartwallItem;
 class TCartwallPageControlList;
 
@@ -79,7 +80,10 @@ private:
   bool AnyCartPlaying();
   // Playing or fading out, on any page.
   bool AnyCartSounding();
-  void RefreshPlayerStates();
+  // Announces each cart number's state that changed: of every cart of the active page, or of those
+  // whose player the page took a change of since the last look, unless iEveryCart.
+  void RefreshPlayerStates(bool iEveryCart);
+  void AnnouncePlayerState(std::size_t iNumber, TPlayerState iState, const Ref<IAudioCartwallItem>& iCart);
   // The commands' parts (TCartwallControl_Commands.cpp).
   bool ExecuteModeCommand(const QString& iCommand);
   void StepActivePage(int iStep);

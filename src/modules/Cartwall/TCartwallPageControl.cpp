@@ -1,6 +1,7 @@
 #include "modules/Cartwall/TCartwallPageControl.h"
 
 #include "modules/Cartwall/TActiveCartwallItemList.h"
+#include "modules/Cartwall/TBaseCartwallItem.h"
 #include "modules/Cartwall/TCartPlayerControl.h"
 #include "modules/Cartwall/TCartwallItemList.h"
 #include "modules/Playout/ISourceControl.h"
@@ -92,6 +93,34 @@ void TCartwallPageControl::SetModified(bool iValue) {
 
 void TCartwallPageControl::QueueCartLoad(const Ref<TCartPlayerControl>& iPlayer) {
   fQueuedCartLoads.push_back(iPlayer);
+  const bool loading = iPlayer->GetState() == psLoading;
+  if (fPlayers.insert_or_assign(iPlayer->GetObjectID(), TPlayerEntry{iPlayer.Get(), loading}).second && loading)
+    ++fLoadingPlayers;
+}
+
+void TCartwallPageControl::ForgetCartPlayer(const Ref<TCartPlayerControl>& iPlayer) {
+  const auto entry = fPlayers.find(iPlayer->GetObjectID());
+  if (entry == fPlayers.end()) return;
+  if (entry->second.Loading) --fLoadingPlayers;
+  fPlayers.erase(entry);
+}
+
+void TCartwallPageControl::TakePlayerChange(std::int64_t iSender) {
+  // A player whose cart left the page meanwhile is not the page's any more.
+  const auto entry = fPlayers.find(iSender);
+  if (entry == fPlayers.end()) return;
+  const Ref<ICartPlayerControl> player(entry->second.Player);
+  fPlayersChangedInRun.push_back(player);
+  // A load ends once (its player never loads again), and its player says so by a change.
+  if (entry->second.Loading && player->GetState() != psLoading) {
+    entry->second.Loading = false;
+    --fLoadingPlayers;
+  }
+}
+
+bool TCartwallPageControl::TakePlayersChangedForCartwall(std::vector<Ref<ICartPlayerControl>>& oPlayers) {
+  oPlayers = std::exchange(fPlayersChangedForCartwall, {});
+  return !std::exchange(fCartwallLooksAtAll, false);
 }
 
 void TCartwallPageControl::StartQueuedCartLoads(bool iPageUpdateEnds) {
@@ -234,19 +263,26 @@ void TCartwallPageControl::ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCar
 void TCartwallPageControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   TSerializableObject::DoProcessMessage(iMessage);
   const QString type = iMessage->GetMessageType();
-  if (type == kCartwallItemsChange)
+  if (type == kCartwallItemsChange) {
     fChangesInRun |= kChangedItems;
-  else if (type == kCartwallItemsItemChange)
+    // The list tells of its carts' changes too, which move none.
+    constexpr std::uint32_t kCartsChanged = TCartwallItemList::kItemChanged | TCartwallItemList::kMetadataChanged;
+    fCartsRearrangedInRun = fCartsRearrangedInRun || (iMessage->GetData(0).toUInt() & ~kCartsChanged) != 0;
+  } else if (type == kCartwallItemsItemChange) {
     fChangesInRun |= kChangedItem;
-  else if (type == kCartPlayerControlChange)
+    fCartsRearrangedInRun =
+        fCartsRearrangedInRun || (iMessage->GetData(1).toUInt() & TBaseCartwallItem::kChangedGeometry) != 0;
+  } else if (type == kCartPlayerControlChange) {
     fChangesInRun |= kChangedPlayer;
-  else if (type == kCartPlayerControlTriggers)
+    TakePlayerChange(iMessage->GetSender());
+  } else if (type == kCartPlayerControlTriggers) {
     ExecuteTriggers(iMessage->GetData(0).value<Ref<IAudioCartwallItem>>(),
                     TCartwallTriggerCondition(iMessage->GetData(1).toInt()));
-  else if (type == kCartwallControlChange)
+  } else if (type == kCartwallControlChange) {
     fCartwallControlChanged = true;
-  else if (type == kCartwallControlOnAirModeChange)
+  } else if (type == kCartwallControlOnAirModeChange) {
     StopForModeChange(TCartwallOnAirMode(iMessage->GetData(0).toInt()));
+  }
 }
 
 void TCartwallPageControl::StopForModeChange(TCartwallOnAirMode iOldMode) {
@@ -264,14 +300,33 @@ void TCartwallPageControl::DoProcessMessageEx(const Ref<IBaseMessage>& iMessage,
 
 void TCartwallPageControl::CheckChanged(bool& ioChanged) {
   TSerializableObject::CheckChanged(ioChanged);
-  if (std::exchange(fCartwallControlChanged, false)) ioChanged = true;
+  if (fCartwallControlChanged) ioChanged = true;
 }
 
 void TCartwallPageControl::IncUpdateState() {
   TSerializableObject::IncUpdateState();
-  FindCurrentItem();
-  FindSequencePositions();
-  NumberItems();
+  // A run of the carts' and their players' messages alone (a load brings such runs, batch after
+  // batch) is looked at through the players that changed: passes over every cart in each run made
+  // loading a page quadratic in its carts. Anything else (carts added, removed or moved, the
+  // cartwall's numbering, the page's own fields) takes a look at every cart.
+  const bool everyCart = std::exchange(fCartwallControlChanged, false) ||
+                         std::exchange(fCartsRearrangedInRun, false) ||
+                         (PendingChanges() & ~(kChangedPlayer | kChangedItem | kChangedItems)) != 0;
+  const std::vector<Ref<ICartPlayerControl>> changed = std::exchange(fPlayersChangedInRun, {});
+  if (everyCart) {
+    FindCurrentItem();
+    NumberItems();
+    fCartwallLooksAtAll = true;
+  } else {
+    FindCurrentItemAmong(changed);
+  }
+  if (everyCart || AnyInSequence(changed)) FindSequencePositions();
+  if (fCartwallLooksAtAll || fPlayersChangedForCartwall.size() + changed.size() > fPlayers.size()) {
+    fCartwallLooksAtAll = true;
+    fPlayersChangedForCartwall.clear();
+  } else {
+    fPlayersChangedForCartwall.insert(fPlayersChangedForCartwall.end(), changed.begin(), changed.end());
+  }
   // A player's change (which every state and source change brings) leaves the stored form as it
   // was: only other changes are worth the hash of every cart and item. While carts load, their
   // items change as their files are read, batch after batch: the page is hashed once they are all
@@ -284,14 +339,6 @@ void TCartwallPageControl::IncUpdateState() {
       AddChanged(kAllChanged);
     }
   }
-}
-
-bool TCartwallPageControl::AnyCartLoading() {
-  bool loading = false;
-  ForEachPlayer([&](const Ref<ICartwallItem>&, const Ref<ICartPlayerControl>& iPlayer) {
-    loading = loading || iPlayer->GetState() == psLoading;
-  });
-  return loading;
 }
 
 void TCartwallPageControl::FindCurrentItem() {
@@ -307,6 +354,32 @@ void TCartwallPageControl::FindCurrentItem() {
     fCurrentItem = iCart;
     fCurrentItemStartTickCount = started;
   });
+}
+
+void TCartwallPageControl::FindCurrentItemAmong(const std::vector<Ref<ICartPlayerControl>>& iChanged) {
+  // The current cart's own change may have ended it: then every cart is looked at again.
+  for (const Ref<ICartPlayerControl>& player : iChanged)
+    if (fCurrentItem && Ref<ICartwallItem>(player->GetItem()) == fCurrentItem) {
+      FindCurrentItem();
+      return;
+    }
+  for (const Ref<ICartPlayerControl>& player : iChanged) {
+    if (!IsPlayingOrFading(player->GetState())) continue;
+    const Ref<ISourceControl> control = player->GetCurrentSourceControl();
+    if (!control) continue;
+    const std::int64_t started = control->GetStartTickCount();
+    if (started <= fCurrentItemStartTickCount) continue;
+    fCurrentItem = player->GetItem();
+    fCurrentItemStartTickCount = started;
+  }
+}
+
+bool TCartwallPageControl::AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers) {
+  if (fSequence->GetCount() == 0) return false;
+  for (const Ref<ICartPlayerControl>& player : iPlayers)
+    if (const Ref<IAudioCartwallItem> cart = player->GetItem(); cart && fSequence->IndexOf(cart->GetID()) >= 0)
+      return true;
+  return false;
 }
 
 void TCartwallPageControl::FindSequencePositions() {

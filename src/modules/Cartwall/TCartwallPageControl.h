@@ -6,7 +6,9 @@
 #include "Classes/Serialization/TSerializableObject.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class IActiveCartwallItemList;
@@ -19,7 +21,10 @@ class IMutex;
 // dispatch worker) hears the cart list, the engine and every cart's player. The update step finds
 // the current cart (by start tick) and the sequence's current and next carts, numbers the carts
 // for the engine's numbering and marks the page modified once its saved form differs (by hash).
-// Its players' change messages are taken as one per run of waiting messages.
+// Its players' change messages are taken as one per run of waiting messages, and a run that
+// brought only players' changes and carts' new data (what a load brings) is looked at through the
+// players that changed, not over every cart: loading a page of thousands of carts takes a few
+// hundred runs.
 class TCartwallPageControl : public TSerializableObject, public virtual ICartwallPageControl {
 public:
   static constexpr std::uint32_t kChangedItems = 1;
@@ -72,9 +77,16 @@ public:
   void ExecuteTriggers(const Ref<ICartwallItem>& iItem, TCartwallTriggerCondition iCondition);
 
   // The player of a cart just added (under the lock) loads with the others the update adds,
-  // when the page's update ends, or the list's outside one (StartQueuedCartLoads).
+  // when the page's update ends, or the list's outside one (StartQueuedCartLoads); until its cart
+  // leaves (ForgetCartPlayer) the page knows the player's messages by their sender.
   void QueueCartLoad(const Ref<TCartPlayerControl>& iPlayer);
   void StartQueuedCartLoads(bool iPageUpdateEnds);
+  void ForgetCartPlayer(const Ref<TCartPlayerControl>& iPlayer);
+
+  // The players whose change the page took since the last call, for the cartwall's table of
+  // states (under the lock); false when it has to look at every cart (carts came, went or were
+  // numbered anew, or more changes came than the page has carts).
+  bool TakePlayersChangedForCartwall(std::vector<Ref<ICartPlayerControl>>& oPlayers);
 
   void AfterLoad() override;
   // The engine is going: the page, which may outlive it in a running handler, lets go of it.
@@ -100,10 +112,17 @@ private:
   // A cart stops when the cartwall leaves the mode it played in (what "CARTWALLCONTROL_ONAIRMODECHANGE"
   // asks for), unless the cartwall was off air.
   void StopForModeChange(TCartwallOnAirMode iOldMode);
-  // Whether a cart of the page waits for its load or is at it (its player stores the result
-  // under the lock).
-  bool AnyCartLoading();
+  // Whether a cart of the page waits for its load or is at it, as far as the page took its
+  // players' messages.
+  bool AnyCartLoading() const { return fLoadingPlayers > 0; }
+  // Notes the change of the player that sent it (a player of the page).
+  void TakePlayerChange(std::int64_t iSender);
   void FindCurrentItem();
+  // The current cart after a run in which only these players changed.
+  void FindCurrentItemAmong(const std::vector<Ref<ICartPlayerControl>>& iChanged);
+  // Whether a cart of these players is in the sequence: only their states move its current and
+  // next carts, which are searched for among all carts, entry by entry.
+  bool AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers);
   void FindSequencePositions();
   void NumberItems();
   // Whether a cart other than iExcept covers a cell of iRect (a cart's rectangle: it ends before
@@ -125,9 +144,23 @@ private:
   // Something changed that may have changed the stored form; looked at once no cart loads.
   bool fHashCheckDue = false;
   std::vector<Ref<TCartPlayerControl>> fQueuedCartLoads;
+  // The players of the page's carts by object ID, and whether the page has yet to hear that their
+  // load ended. Not counted: the carts' metadata own them.
+  struct TPlayerEntry {
+    TCartPlayerControl* Player;
+    bool Loading;
+  };
+  std::unordered_map<std::int64_t, TPlayerEntry> fPlayers;
+  int fLoadingPlayers = 0;
+  // The players that sent a change in the run being handled, and since the cartwall last asked.
+  std::vector<Ref<ICartPlayerControl>> fPlayersChangedInRun;
+  std::vector<Ref<ICartPlayerControl>> fPlayersChangedForCartwall;
+  bool fCartwallLooksAtAll = true;
+  // Carts came, went, moved or were resized in the run being handled: the page looks at every cart.
+  bool fCartsRearrangedInRun = false;
   // What the carts, their list and their players changed in the run of messages being handled: the
   // page looks at its carts once, at the run's end (a page of thousands of carts loads in runs of
-  // their change messages, and each look goes over every cart).
+  // their change messages).
   std::uint32_t fChangesInRun = 0;
   Ref<ICartwallItem> fCurrentItem;
   std::int64_t fCurrentItemStartTickCount = 0;

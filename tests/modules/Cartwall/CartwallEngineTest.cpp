@@ -11,13 +11,45 @@
 #include "Classes/Devices/TAudioDeviceConfig.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Formats/EFormatError.h"
+#include "Classes/Formats/TStringsAdapter.h"
 #include "Classes/Instance/IRemoteController.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// A cart that counts the looks at its number, its row and its ID: the page numbers its carts by
+// their rows and finds its sequence's carts by their IDs, and the cartwall's state table places
+// them by their numbers.
+class TCountingCart : public TAudioCartwallItem {
+public:
+  TCountingCart(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem, std::atomic<int>& ioLooks)
+      : TAudioCartwallItem(iInstance, iItem), fLooks(ioLooks) {}
+
+  int GetIndex() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetIndex();
+  }
+  int GetTop() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetTop();
+  }
+  QString GetID() override {
+    ++fLooks;
+    return TAudioCartwallItem::GetID();
+  }
+
+private:
+  std::atomic<int>& fLooks;
+};
+
+}  // namespace
 
 class CartwallEngine : public TPlayoutEngineTest {
 protected:
@@ -225,6 +257,44 @@ TEST_F(CartwallEngine, PlayerStatesOfTheActivePage) {
   // A page with a playing cart stays.
   fEngine->DeletePage(0);
   EXPECT_EQ(fEngine->GetPages()->GetCount(), 2);
+}
+
+// A page of a thousand carts, four of them in its sequence, loads in a few dozen batches, and each
+// batch's changes reach the page and the cartwall's state table: they look at the carts that
+// changed, not at every cart once per batch (which made a load quadratic in the carts). The table
+// still ends with every number loaded, and the sequence with its first cart next.
+TEST_F(CartwallEngine, ALoadLooksAtEachCartAFewTimesHoweverManyBatches) {
+  constexpr int kSide = 32;
+  StartEngine(kSide, kSide);
+  const Ref<ICartwallPageControl> page = fEngine->GetActivePage();
+  std::atomic<int> looks{0};
+  {
+    TUpdateGuard guard(*page);
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const Ref<TCountingCart> cart = MakeRef<TCountingCart>(
+          Ref<IInstanceData>(fPlayout), IndexItem(QStringLiteral("Cart %1").arg(i), 30), looks);
+      cart->SetRect({i % kSide, i / kSide, i % kSide + 1, i / kSide + 1});
+      page->GetItems()->Add(cart);
+    }
+    const Ref<IStrings> sequence = MakeRef<TStringsAdapter>();
+    for (const int i : {0, 300, 600, 900}) sequence->Add(page->GetItems()->GetItem(i)->GetID());
+    page->SetSequence(sequence);
+  }
+  looks = 0;
+  for (int i = 0; i < kSide * kSide; ++i) WaitLoaded(page->GetItems()->GetItem(i));
+  Idle();
+  EXPECT_EQ(page->GetNextInSequence(), page->GetItems()->GetItem(0));
+  // The load and its store read each cart's number, the player's device checks read it for each
+  // mode, a few looks at every cart (numbering, the table's first look, the sequence's search when
+  // its carts change) and the looks at each change add more: 30 to 45 a cart. A look at every cart
+  // per batch came to 150 a cart, and grows with the carts.
+  EXPECT_LE(looks, 80 * kSide * kSide);
+  std::map<int, int> lastStates;
+  for (const TRecordedMessage& message : fMessages->Messages())
+    if (message.MessageType == kCartwallPlayerStateChange)
+      lastStates[message.Data.value(0).toInt()] = message.Data.value(2).toInt();
+  ASSERT_EQ(lastStates.size(), std::size_t(kSide * kSide));
+  for (const auto& [number, state] : lastStates) EXPECT_EQ(state, int(psStopped)) << number;
 }
 
 // The cartwall's logical devices: a node pair per grid position, those for the position without
