@@ -204,7 +204,7 @@ void TAudioDecodingChannel::Settle() {
 }
 
 bool TAudioDecodingChannel::SettleWaits() const {
-  // A landing of a seek whose wait gave up waits too: a reader takes nothing before it.
+  // A seek's landing waits for Settle too: the reader takes no run before it.
   return TAudioChannel::SettleWaits() || (fAhead.load(std::memory_order_acquire) && fReadAhead->LandingWaits());
 }
 
