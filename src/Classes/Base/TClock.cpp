@@ -1,5 +1,6 @@
 #include "Classes/Base/TClock.h"
 
+#include "Classes/Base/ClockListeners.h"
 #include "Classes/Base/LocalTime.h"
 #include "Classes/Base/OSUtils.h"
 
@@ -216,8 +217,11 @@ bool TTestClock::AwaitCondition(const std::function<bool()>& iHolds, std::uint32
 }
 
 TClockScope::TClockScope(TClock& iClock)
-    : fPrevious(gCurrentClock.exchange(&iClock, std::memory_order_acq_rel)) {}
+    : fPrevious(gCurrentClock.exchange(&iClock, std::memory_order_acq_rel)) {
+  NotifyClockListeners();
+}
 
 TClockScope::~TClockScope() {
   gCurrentClock.store(fPrevious, std::memory_order_release);
+  NotifyClockListeners();
 }

@@ -3,6 +3,7 @@
 #include "Classes/Objects/TLockOrder.h"
 #include "Classes/Objects/TMessageActivity.h"
 #include "Classes/Objects/TWakeableThread.h"
+#include "Classes/Base/ClockListeners.h"
 #include "Classes/Base/TClock.h"
 
 #include <algorithm>
@@ -11,14 +12,16 @@
 namespace {
 
 constexpr std::int64_t kDelayLineEmpty = std::numeric_limits<std::int64_t>::max();
-// Bounds a wait on one clock, so a clock installed meanwhile is picked up.
-constexpr std::int64_t kDelayLineLongestWait = 1000;
 
 }  // namespace
 
 TDelayLine::TDelayLine(TPost iPost) : fPost(std::move(iPost)), fFirstDue(kDelayLineEmpty) {
   fActivitySource = TMessageActivity::AddSource(
       [this] { return fFirstDue.load() <= Clock().Ticks(); });
+  // A clock installed meanwhile wakes the thread, so its waits need no bound: it sleeps until the
+  // first message is due or a new one comes (a wake-up a second was a tenth of what a playing
+  // station's threads cost beside its decoding).
+  fClockListener = AddClockListener([this] { Signal(); });
   fThread = std::make_unique<TWakeableThread>(QStringLiteral("DelayThread"), tpNormal,
                                               [this](TWakeableThread::TState&) { Execute(); });
 }
@@ -29,6 +32,7 @@ TDelayLine::~TDelayLine() {
     fTerminated = true;
   }
   fChanged.notify_all();
+  RemoveClockListener(fClockListener);
   fThread.reset();
   TMessageActivity::RemoveSource(fActivitySource);
 }
@@ -42,6 +46,14 @@ void TDelayLine::Add(TMessageHandle iHandle, std::uint32_t iDelay, const Ref<IBa
                                      [](std::int64_t iDue, const TEntry& iEntry) { return iDue < iEntry.Due; });
     fEntries.insert(position, TEntry{iHandle, iMessage, due});
     PublishFirstDue();
+    fSignalled = true;
+  }
+  fChanged.notify_all();
+}
+
+void TDelayLine::Signal() {
+  {
+    std::lock_guard lock(fMutex);
     fSignalled = true;
   }
   fChanged.notify_all();
@@ -78,8 +90,7 @@ void TDelayLine::Execute() {
       lock.lock();
       continue;
     }
-    const std::int64_t deadline = std::min(fFirstDue.load(), now + kDelayLineLongestWait);
-    clock.WaitUntil(lock, fChanged, deadline, [this] { return fSignalled || fTerminated; });
+    clock.WaitUntil(lock, fChanged, fFirstDue.load(), [this] { return fSignalled || fTerminated; });
     fSignalled = false;
   }
 }

@@ -40,6 +40,8 @@ private:
   // Moves the due entries out (counted as outstanding activity) and returns them.
   std::vector<TEntry> TakeDue(std::int64_t iNow);
   void PublishFirstDue();
+  // Wakes the thread to read the clock again.
+  void Signal();
 
   const TPost fPost;
   mutable std::mutex fMutex;
@@ -50,5 +52,6 @@ private:
   // Due tick of the first entry (INT64_MAX when empty), readable without the lock by the idle check.
   std::atomic<std::int64_t> fFirstDue;
   int fActivitySource = 0;
+  int fClockListener = 0;
   std::unique_ptr<TWakeableThread> fThread;
 };

@@ -48,11 +48,11 @@ int TAudioChannel::TryRead(float* oFrames, int iFrames, bool iStopAtJump) {
 }
 
 // [audio thread]
-std::int64_t TAudioChannel::SettledPosition() {
+void TAudioChannel::SettleWaitingSeek() {
+  // A mixer asks before every read of every input, and seeks are rare: without one, no lock.
+  if (!SettleWaits()) return;
   std::unique_lock guard(fReadLock, std::try_to_lock);
-  if (!guard.owns_lock()) return -1;
-  Settle();
-  return ReaderPosition();
+  if (guard.owns_lock()) Settle();
 }
 
 // [audio thread]

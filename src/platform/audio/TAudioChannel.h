@@ -45,11 +45,11 @@ public:
   int Read(float* oFrames, int iFrames);
   // [audio thread] The same without waiting: -1 when another thread reads the channel right now.
   // With iStopAtJump the read ends before a frame that does not follow on the one before (a loop),
-  // and a seek asked for is only taken by SettledPosition: a mixer sees each run of positions whole.
+  // and a seek asked for is only taken by SettleWaitingSeek: a mixer sees each run of positions whole.
   int TryRead(float* oFrames, int iFrames, bool iStopAtJump);
-  // [audio thread] Takes a seek that waits for the reader and returns the position the next read
-  // starts at; -1 when another thread reads the channel right now.
-  std::int64_t SettledPosition();
+  // [audio thread] Takes a seek that waits for the reader, unless another thread reads the channel
+  // right now (then the next call takes it).
+  void SettleWaitingSeek();
 
   // Frames from 0 to the end; -1 when unknown. Lock-free.
   virtual std::int64_t Length() = 0;
@@ -123,6 +123,8 @@ protected:
   virtual TAudioRun NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait);
   // Takes a seek that waited for the reader (and anything else that waits for the reader).
   virtual void Settle();
+  // Something waits for Settle. Lock-free.
+  virtual bool SettleWaits() const { return fRequestedPosition.load(std::memory_order_acquire) >= 0; }
   // A seek asked for while audio threads read the channel (or from inside a callback): by default a
   // request that the reader takes (Settle). The position asked for is already set.
   virtual bool RequestSeek(std::int64_t iFrame);

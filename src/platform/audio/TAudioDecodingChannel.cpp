@@ -203,6 +203,11 @@ void TAudioDecodingChannel::Settle() {
   ClearRequestedPosition(landing.Target);
 }
 
+bool TAudioDecodingChannel::SettleWaits() const {
+  // A seek's landing waits for Settle too: the reader takes no run before it.
+  return TAudioChannel::SettleWaits() || (fAhead.load(std::memory_order_acquire) && fReadAhead->LandingWaits());
+}
+
 bool TAudioDecodingChannel::RequestSeek(std::int64_t iFrame) {
   if (!fAhead.load(std::memory_order_acquire)) return TAudioChannel::RequestSeek(iFrame);
   const std::uint32_t request = fReadAhead->RequestSeek(iFrame);

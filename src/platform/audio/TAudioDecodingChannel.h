@@ -50,6 +50,7 @@ protected:
   bool SourceMayGrow() override;
   TAudioRun NextRun(float* oFrames, int iFrames, bool iStopAtJump, bool iMaySettle, bool iWait) override;
   void Settle() override;
+  bool SettleWaits() const override;
   bool RequestSeek(std::int64_t iFrame) override;
   bool SeekNow(std::int64_t iFrame) override;
   int ReadOutput(float* oFrames, int iFrames, bool iStopAtJump, bool iWait) override;

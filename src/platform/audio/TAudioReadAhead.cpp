@@ -251,6 +251,12 @@ void TAudioReadAhead::ReleaseRingTo(std::uint64_t iRead) noexcept {
 }
 
 // [audio thread]
+bool TAudioReadAhead::LandingWaits() const noexcept {
+  return std::any_of(std::begin(fLandings), std::end(fLandings), [](const TLandingSlot& iSlot) {
+    return iSlot.State.load(std::memory_order_acquire) == alsReady;
+  });
+}
+
 TAudioReadAhead::TLanding TAudioReadAhead::TakeLanding() noexcept {
   int best = -1;
   for (int i = 0; i < 2; ++i) {
@@ -330,9 +336,7 @@ TAudioRun TAudioReadAhead::Take(float* oFrames, int iFrames, std::int64_t iExpec
       ReleaseChunk();
       continue;
     }
-    const bool landingReady = std::any_of(
-        std::begin(fLandings), std::end(fLandings),
-        [](const TLandingSlot& iSlot) { return iSlot.State.load(std::memory_order_acquire) == alsReady; });
+    const bool landingReady = LandingWaits();
     const bool landing = iSeekLanding && landingReady;
     if (!chunk || landing) {
       // A seek's landing is the caller's to take first; nothing comes before it is taken.

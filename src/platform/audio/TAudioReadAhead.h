@@ -47,7 +47,9 @@ public:
   };
 
   static constexpr int kChunkFrames = 2048;
-  static constexpr int kChunks = 16;
+  // Half the ring (0.56 s at 44.1 kHz) is more than a pull of the no-audio output (500 ms) and a
+  // refill of a mixing thread's quarter ring, so the thread wakes for every other one, not each.
+  static constexpr int kChunks = 24;
   // The thread sleeps while the ring holds more than this many runs, and then fills it up.
   static constexpr int kRefillAt = kChunks / 2;
 
@@ -75,6 +77,8 @@ public:
   };
   // Switches to the newest seek's landing when one is ready.
   TLanding TakeLanding() noexcept;
+  // A seek's landing is ready to be taken. Any thread.
+  bool LandingWaits() const noexcept;
   // The next run: up to iFrames frames of the current chunk. With iStopAtJump nothing is taken
   // when the chunk does not continue at iExpected (and seek count iExpectedSeeks). With
   // iSeekLanding nothing is taken while a seek's landing waits (the result says Landing). iWait:

@@ -138,6 +138,21 @@ TEST_F(MessageDispatcher, DelayedMessagesArriveInDueOrderAllInOnePass) {
   EXPECT_EQ(fDispatcher.DelayedCount(), 1);
 }
 
+// The delay thread sleeps until the first message is due on the clock it read; a clock installed
+// meanwhile wakes it, with no message added and no time passing on either clock.
+TEST_F(MessageDispatcher, DelayedMessageIsDueOnAClockInstalledWhileTheLineSleeps) {
+  TRecordingObserver observer(fInstance);
+  fDispatcher.PostMessageDelayed(observer.Handle(), 1000, Message("DUE"));
+  ASSERT_TRUE(fClock.AwaitWaiterUntil(fClock.Ticks() + 1000));
+  TTestClock later(fClock.Now(), fClock.Ticks() + 2000);
+  {
+    TClockScope scope(later);
+    ASSERT_TRUE(WaitUntilMessagesIdle());
+    EXPECT_EQ(observer.MessageTypes(), (std::vector<QString>{"DUE"}));
+  }
+  EXPECT_EQ(fDispatcher.DelayedCount(), 0);
+}
+
 TEST_F(MessageDispatcher, DelayedMessageForDeletedQueueIsDropped) {
   auto doomed = std::make_unique<TRecordingObserver>(fInstance);
   TRecordingObserver successor(fInstance, mqkDefault, true);

@@ -10,7 +10,7 @@ TChannelMixSource::~TChannelMixSource() {
 
 // [audio thread]
 void TChannelMixSource::PrepareRead() {
-  fChannel->SettledPosition();
+  fChannel->SettleWaitingSeek();
 }
 
 // [audio thread]
