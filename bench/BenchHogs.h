@@ -8,10 +8,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
+
+// The cores the benchmark may run on (its affinity: a benchmark started under taskset loads only
+// those), at least one.
+inline unsigned BenchUsableCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+}
 
 // iCount busy loops at normal priority, running until destroyed.
 class THogs {

@@ -2,8 +2,8 @@
 // interleaved, TREVALON_BENCH_ROUNDS (2) rounds:
 // - Gaps: the program plays a playlist of 12-second tones (1 kHz and 1.5 kHz in turn, each starting
 //   the next at its Start Next half a second before its end) in automation into a PulseAudio null
-//   sink, on its defaults, while busy loops at normal priority, twice as many as cores, keep every
-//   core busy. The sink's monitor is recorded (parec, half a second of buffer) and every run of 5 ms
+//   sink, on its defaults, while busy loops at normal priority, twice as many as the cores it may
+//   run on (its affinity), keep every core busy. The sink's monitor is recorded (parec, half a second of buffer) and every run of 5 ms
 //   or more of silence between the first and the last sound counts as a gap. In the same round the
 //   program plays the same playlist on the ALSA "default" device (through the same server), and
 //   paplay plays a tone of the same length with a 40 ms latency (--latency-msec=40) into the sink.
@@ -471,7 +471,7 @@ TRun Measure(const TRecorder& iRecorder, QProcess& iPlayer, const QString& iProg
     // The hogs go first at the end: the compile loops end only once their current compile has,
     // which beside the hogs took minutes.
     TBuildLoad build(BuildLoops());
-    THogs hogs(2 * std::max(1u, std::thread::hardware_concurrency()));
+    THogs hogs(2 * BenchUsableCores());
     iPlayer.start(iProgram, iArguments);
     QByteArray recording;
     const auto halfway = std::chrono::steady_clock::now() + std::chrono::duration<double>(iSeconds / 2);
@@ -567,7 +567,7 @@ int main(int argc, char** argv) {
                                                                : 150.0;
   const int rounds =
       std::getenv("TREVALON_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("TREVALON_BENCH_ROUNDS"))) : 2;
-  const unsigned hogCount = 2 * std::max(1u, std::thread::hardware_concurrency());
+  const unsigned hogCount = 2 * BenchUsableCores();
   TPulseTestServer pulse;
   if (pulse.Address().isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(pulse.Error()));
@@ -711,8 +711,11 @@ int main(int argc, char** argv) {
         if (withLiquidsoap) peer(QStringLiteral("liquidsoap"), QStringLiteral("liquidsoap"), {liquidsoap});
       }
       if (jack) {
-        TJackRecorder ports(jack->Name(), 60);
         TRemoteProgram program(QStringLiteral(TREVALON_PROGRAM), onJack, low, one.fileName(), jackEnvironment);
+        // Made after the program, so that it closes while the program's client is still there: the
+        // program ends on SIGTERM without closing its clients, and a close after that sometimes
+        // waited for good on the dummy server.
+        TJackRecorder ports(jack->Name(), 60);
         if (!program.IsReady()) std::fprintf(stderr, "jack: the program did not serve: %s\n", qPrintable(program.Log()));
         ports.Arm();
         const TStartLatency latency = MeasureStarts(

@@ -239,20 +239,20 @@ void TBassASIOPhysicalDevice::CloseStream() {
   if (fInput) fInput->Close();
 }
 
-// What the program mixes ahead of the server when "BufferSize" is 0. JACK's own threads were seen
-// held for up to 110 ms on a busy machine, after which the server asks for the missed periods back
-// to back: a 100 ms ring ran dry then, 250 ms carries over it (bench_airchain).
-constexpr int kDefaultMixAheadMilliseconds = 250;
-
 void TBassASIOPhysicalDevice::StartStream() {
   const QString context = QStringLiteral("BASS_ASIO_Start");
   // Rate and period are the server's, whatever "Samplerate" says.
   const int rate = AudioAsioBackend(fDeviceIndex)->Probe(QString(), adOutput, fSampleRate).SampleRate;
-  const int bufferMilliseconds =
-      fBufferSize > 0 ? std::max(1, fBufferSize * 1000 / rate) : kDefaultMixAheadMilliseconds;
+  // "BufferSize" 0: the process callback mixes each server period itself. JACK's own threads were
+  // seen held for up to 110 ms on a busy machine, after which the server runs the missed cycles
+  // back to back; a ring filled by a mixing thread ran dry then (at 100 ms), and one that carried
+  // over it (250 ms) made every start wait for it. Mixed in the callback, each cycle mixes its own
+  // period from what the decoders read ahead, and a start is heard after the server's latency and
+  // a period (bench_airchain). A "BufferSize" above 0 mixes that far ahead on a mixing thread.
+  const int bufferMilliseconds = fBufferSize > 0 ? std::max(1, fBufferSize * 1000 / rate) : 0;
   if (!fEnabledOutputChannels.empty()) {
     const TAudioFormat format{rate, static_cast<int>(fEnabledOutputChannels.size())};
-    fOutput->Open(context, format, fModule->GetUpdatePeriod(), bufferMilliseconds);
+    fOutput->Open(context, format, fModule->GetUpdatePeriod(), bufferMilliseconds, fBufferSize <= 0);
     fMixerInterface = MakeRef<TBassMixer>(Instance(), fOutput->Start(context), 1);
   }
   if (!fEnabledInputChannels.empty())

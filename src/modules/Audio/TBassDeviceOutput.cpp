@@ -80,7 +80,7 @@ TBassDeviceOutput::~TBassDeviceOutput() {
 }
 
 TAudioFormat TBassDeviceOutput::Open(const QString& iContext, const TAudioFormat& iFormat,
-                                     int iPeriodMilliseconds, int iBufferMilliseconds) {
+                                     int iPeriodMilliseconds, int iBufferMilliseconds, bool iMixInCallback) {
   TUpdateGuard guard(*this);
   TAudioOutputSettings settings;
   settings.Name = Name();
@@ -88,12 +88,11 @@ TAudioFormat TBassDeviceOutput::Open(const QString& iContext, const TAudioFormat
   // At least a millisecond: a period (or buffer) of 0 would feed the device a frame at a time.
   settings.PeriodFrames = static_cast<int>(iFormat.FramesFor(std::max(1, iPeriodMilliseconds) / 1000.0));
   settings.RenderAheadFrames = static_cast<int>(iFormat.FramesFor(iBufferMilliseconds / 1000.0));
-  settings.RenderAhead = !fBackend->IsVirtualClock();
+  settings.RenderAhead = !fBackend->IsVirtualClock() && !iMixInCallback;
   auto output = std::make_unique<TAudioOutput>(fBackend, fEndpointID, nullptr, settings);
   OpenDevice(iContext, [&] { output->Open(); });
   fOutput = std::move(output);
   fFormat = fOutput->Format();
-  fBufferMilliseconds = iBufferMilliseconds;
   fWithoutDevice = false;
   return fFormat;
 }
@@ -237,7 +236,9 @@ void TBassDeviceOutput::DeviceGone(TAudioHandle iChannel) {
   TAudioOutputSettings settings;
   settings.Name = Name();
   settings.Format = fFormat;
-  settings.RenderAheadFrames = static_cast<int>(fFormat.FramesFor(fBufferMilliseconds / 1000.0));
+  // Nobody hears it: the clock's pulls render straight from the mixer, as on the engine's no-audio
+  // output, whatever the device mixed ahead (a ring shorter than a pull would slow the sources).
+  settings.RenderAhead = false;
   PlayOn(std::make_unique<TAudioOutput>(
       MakeRef<TNoAudioBackend>(clock), QString::fromLatin1(TNoAudioBackend::kEndpointID), nullptr, settings));
 }

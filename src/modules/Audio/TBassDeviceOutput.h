@@ -29,9 +29,12 @@ public:
 
   // Opens the device for iFormat with a period of iPeriodMilliseconds and iBufferMilliseconds
   // rendered ahead; raises EBassAudio "<iContext>: <reason>" when it cannot. Returns the format the
-  // device runs at. Nothing plays yet.
+  // device runs at. Nothing plays yet. With iMixInCallback the device's callback mixes each period
+  // itself and nothing is rendered ahead (TAudioOutputSettings::RenderAhead off): a JACK server
+  // that runs missed cycles back to back then gets each one mixed from what the decoders hold,
+  // where a ring of a few periods would have run dry.
   TAudioFormat Open(const QString& iContext, const TAudioFormat& iFormat, int iPeriodMilliseconds,
-                    int iBufferMilliseconds);
+                    int iBufferMilliseconds, bool iMixInCallback = false);
   // Makes the mixer (float, non-stop) at the device's format and plays it; raises EBassAudio
   // "<iContext>: <reason>" and closes the device when that fails. Returns the mixer.
   TAudioHandle Start(const QString& iContext);
@@ -71,7 +74,6 @@ private:
   // What the output plays: the mixer, counting the stalls of the sources under it.
   Ref<TChannelRenderSource> fRender;
   TAudioFormat fFormat;
-  int fBufferMilliseconds = 0;
   TAudioHandle fMixerChannel = 0;
   bool fWithoutDevice = false;
   bool fIdle = false;

@@ -4,7 +4,8 @@
 #include "platform/audio/devices/TAudioFormat.h"
 
 // What an output plays: the mixer implements it. The output's mixing thread pulls interleaved float
-// frames from it ahead of the device, so Render runs at real-time priority.
+// frames from it ahead of the device, or the device's callback pulls each period itself (a JACK
+// process callback), so Render runs at real-time priority.
 class IAudioRenderSource : public virtual IInterface {
 public:
   static constexpr TGUID IID = "{6B0F3D52-8E1A-4C07-9A51-2D8E4F7C1B30}"_guid;

@@ -45,6 +45,10 @@ public:
   // Frames the device itself holds ahead of the listener when it is full (a sound server's target
   // buffer, a PCM's buffer); 0 when it holds no more than the block it plays.
   virtual int BufferFrames() const { return 0; }
+  // The device calls back on a thread of its sound system that runs at real-time priority (the
+  // process thread of a real-time JACK server): an output that renders in the callback is mixed
+  // at that priority.
+  virtual bool CallbackIsRealtime() const { return false; }
   // The stream can stop asking for audio while its output is idle (DeviceSuspending) and go on
   // with Resume, without being stopped and started: a sound server's stream, which otherwise
   // wakes the process a few times a second to play silence.

@@ -104,7 +104,10 @@ void TAudioOutput::Stop() {
   fStream.Reset();
 }
 
-bool TAudioOutput::IsRealtime() const { return fMixThread && fMixThread->IsRealtime(); }
+bool TAudioOutput::IsRealtime() const {
+  if (fMixThread) return fMixThread->IsRealtime();
+  return fStream && fStream->CallbackIsRealtime();
+}
 
 int TAudioOutput::BufferFrames() const {
   if (!fStream) return fSettings.RenderAheadFrames;

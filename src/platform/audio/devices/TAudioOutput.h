@@ -29,7 +29,11 @@ struct TAudioOutputSettings {
   int RenderAheadFrames = 4096;
   // Off: the device callback renders straight from the source, with no ring and no mixing thread.
   // The no-audio device runs like this: nobody hears it, so a ring would only add a thread and its
-  // wake-ups; on a virtual clock its render may wait for decoding, so tests are deterministic.
+  // wake-ups; on a virtual clock its render may wait for decoding, so tests are deterministic. A
+  // JACK output too by default: its process callback runs on the server's real-time thread, and
+  // a server that runs missed cycles back to back gets each one mixed in its turn, from what the
+  // decoders hold, where a ring filled by a mixing thread runs dry; a start is heard after the
+  // server's latency and a period.
   bool RenderAhead = true;
 };
 
@@ -66,6 +70,8 @@ public:
   // What the running output holds ahead of the listener when full: the device's own buffer and
   // the ring's (the requested buffer while stopped).
   int BufferFrames() const;
+  // The thread that mixes runs at real-time priority: the mixing thread, or without render-ahead
+  // the device's callback thread (IAudioStream::CallbackIsRealtime).
   bool IsRealtime() const;
 
   // Drops what the mixing thread has rendered ahead so far: a change made before (a stop and a new

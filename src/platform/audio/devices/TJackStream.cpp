@@ -149,6 +149,8 @@ std::int64_t TJackStream::DelayFrames() const {
   return fDelayFrames.load(std::memory_order_relaxed);
 }
 
+bool TJackStream::CallbackIsRealtime() const { return jack_is_realtime(fClient) != 0; }
+
 void TJackStream::ReadLatency() {
   if (fPorts.empty()) return;
   jack_latency_range_t range{};

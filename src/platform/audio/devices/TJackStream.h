@@ -28,6 +28,7 @@ public:
   void Start() override;
   void Stop() override;
   std::int64_t DelayFrames() const override;
+  bool CallbackIsRealtime() const override;
 
   // Opens a short-lived client on the server (for listing); raises EAudioDevice when none runs.
   static jack_client_t* OpenClient(const QString& iServerName, const char* iClientName);

@@ -25,18 +25,49 @@ public:
       fTone.AddTo(oFrames, iFrameCount);
     }
     fRendered += iFrameCount;
+    fRenders.fetch_add(1, std::memory_order_release);
   }
   void Start() { fStarted.store(true, std::memory_order_release); }
+  // Ends the tone and forgets its start once no render that saw it started can be under way any
+  // more (two renders began after the stop). False when the output stopped rendering.
+  bool Silence() {
+    fStarted.store(false, std::memory_order_release);
+    const std::int64_t renders = fRenders.load(std::memory_order_acquire);
+    if (!WaitForSoundServer([&] { return fRenders.load(std::memory_order_acquire) >= renders + 2; }, 60))
+      return false;
+    fToneStart.store(-1, std::memory_order_release);
+    return true;
+  }
   // The mixed frame the tone began on; -1 before.
   std::int64_t ToneStart() const { return fToneStart.load(std::memory_order_acquire); }
 
 private:
   TToneSource fTone{1000.0, 0.5f};
   int fChannels = 2;
-  std::int64_t fRendered = 0;  // mixing thread only
+  std::int64_t fRendered = 0;  // rendering thread only
+  std::atomic<std::int64_t> fRenders{0};
   std::atomic<bool> fStarted{false};
   std::atomic<std::int64_t> fToneStart{-1};
 };
+
+// Starts iSource's tone and returns how many frames its first frame in the mix lies ahead of what
+// the listener heard at the start command, or -1 when the device stopped playing. The command's
+// moment is pinned between two equal readings of what is heard; where the output moved on between
+// them (the test thread held by a busy machine) the tone is silenced and started again, so a
+// loaded machine delays the measurement but cannot fail it.
+std::int64_t StartLatencyFrames(TAudioOutput& ioOutput, TStartedToneSource& ioSource) {
+  // The device plays: what is heard moves on.
+  if (!WaitForSoundServer([&] { return ioOutput.HeardFrames() > 0; }, 60)) return -1;
+  for (;;) {
+    const std::int64_t heard = ioOutput.HeardFrames();
+    ioSource.Start();
+    if (ioOutput.HeardFrames() == heard) {
+      if (!WaitForSoundServer([&] { return ioSource.ToneStart() >= 0; }, 60)) return -1;
+      return ioSource.ToneStart() - heard;
+    }
+    if (!ioSource.Silence()) return -1;
+  }
+}
 
 struct TStartLatencyCase {
   const char* Name;
@@ -59,12 +90,7 @@ protected:
     const auto source = MakeRef<TStartedToneSource>();
     TAudioOutput output(iBackend, iEndpoint, source, settings);
     output.Start();
-    // The device plays: what is heard moves on.
-    ASSERT_TRUE(WaitForSoundServer([&] { return output.HeardFrames() > 0; }, 60));
-    const std::int64_t heard = output.HeardFrames();
-    source->Start();
-    ASSERT_TRUE(WaitForSoundServer([&] { return source->ToneStart() >= 0; }, 60));
-    const std::int64_t latency = source->ToneStart() - heard;
+    const std::int64_t latency = StartLatencyFrames(output, *source);
     const int period = output.PeriodFrames();
     output.Stop();
     EXPECT_GE(latency, 0);
@@ -84,6 +110,30 @@ TEST_P(StartLatencyIntegration, OnAJackDummyServer) {
   ASSERT_FALSE(server.Name().isEmpty()) << server.Error().toStdString();
   ExpectStartWithinTheBuffer(MakeRef<TJackBackend>(server.Name()),
                              QStringLiteral("system:playback_1|system:playback_2"), 48000);
+}
+
+// A JACK output that mixes in its process callback (no render-ahead, the engine's default there)
+// mixes nothing ahead of the server: a start is heard within the latency JACK gives its ports (the
+// server's periods) and the period being mixed, 16 ms at the bench's 256 frames of 44.1 kHz.
+TEST(StartLatencyInTheCallbackIntegration, OnAJackDummyServerWithinItsLatencyAndAPeriod) {
+  TJackTestServer server(48000, 256);
+  ASSERT_FALSE(server.Name().isEmpty()) << server.Error().toStdString();
+  TAudioOutputSettings settings;
+  settings.Name = QStringLiteral("callback");
+  settings.Format = TAudioFormat{48000, 2};
+  settings.RenderAhead = false;
+  const auto source = MakeRef<TStartedToneSource>();
+  TAudioOutput output(MakeRef<TJackBackend>(server.Name()), QStringLiteral("system:playback_1|system:playback_2"),
+                      source, settings);
+  output.Start();
+  const std::int64_t latency = StartLatencyFrames(output, *source);
+  const std::int64_t jackLatency = output.DeviceDelayFrames();
+  const int period = output.PeriodFrames();
+  output.Stop();
+  EXPECT_EQ(period, 256);
+  EXPECT_GT(jackLatency, 0);
+  EXPECT_GE(latency, 0);
+  EXPECT_LE(latency, jackLatency + period) << "JACK's latency " << jackLatency << " frames, period " << period;
 }
 
 // An idle output on a sink stops its stream once all it gave was silence; a start after that is
