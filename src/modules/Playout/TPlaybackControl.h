@@ -102,7 +102,9 @@ public:
   // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
   struct TDefaultContent {
     Ref<IPlaylist> Loaded;
+    // A copy of Loaded with items of its own, and the digest of its saved form (TPlaylistContentDigest).
     Ref<IPlaylist> Base;
+    QString BaseDigest;
   };
   TDefaultContent ReadDefaultContent();
   void TakeDefaultContent(const TDefaultContent& iContent);
@@ -281,6 +283,8 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
+  // With the digest of iContent's saved form taken before (off the lock).
+  void Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo);
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;

@@ -11,6 +11,7 @@
 #include "Playlist/IPlaylistStorage.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
+#include "Playlist/TPlaylistContentDigest.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -41,10 +42,14 @@ QString TPlaybackControl::GetCurrentPlaylistFilename() {
 }
 
 void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo) {
+  Rebase(iContent, QString(), iClearVersionInfo);
+}
+
+void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo) {
   const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
   base->Assign(iContent);
   if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
-  fBaseContentHash = fBaseContentDigest.Of(*base);
+  fBaseContentHash = iDigest.isEmpty() ? fBaseContentDigest.Of(*base) : iDigest;
   fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 
@@ -61,7 +66,11 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
-  return {loaded, DeepCopyOf(Instance(), *loaded)};
+  // Copied straight from the entries (a copy through the stored form, saved and loaded again, was
+  // a sixth of the start), and its digest taken here, off the thread that shows the playlist.
+  const Ref<IPlaylist> base = CreatePlaylist(Instance());
+  base->AssignCopy(Ref<ISerializable>(loaded));
+  return {loaded, base, TPlaylistContentDigest().Of(*base)};
 }
 
 void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
@@ -71,7 +80,7 @@ void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   TUpdateGuard guard(*this);
   Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
-  Rebase(iContent.Base, true);
+  Rebase(iContent.Base, iContent.BaseDigest, true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {
