@@ -102,9 +102,8 @@ public:
   // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
   struct TDefaultContent {
     Ref<IPlaylist> Loaded;
-    // A copy of Loaded with items of its own, and the digest of its saved form (TPlaylistContentDigest).
+    // A copy of Loaded with items of its own.
     Ref<IPlaylist> Base;
-    QString BaseDigest;
   };
   TDefaultContent ReadDefaultContent();
   void TakeDefaultContent(const TDefaultContent& iContent);
@@ -283,7 +282,7 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
-  // With the digest of iContent's saved form taken before (off the lock).
+  // With the digest of iContent's saved form (TPlaylistContentDigest) taken before.
   void Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo);
 
   Ref<IPlaylist> fToRecycleBin;

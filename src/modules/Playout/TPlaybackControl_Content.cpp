@@ -11,7 +11,6 @@
 #include "Playlist/IPlaylistStorage.h"
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
-#include "Playlist/TPlaylistContentDigest.h"
 #include "Classes/Base/IInstanceData.h"
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Objects/TUpdateGuard.h"
@@ -66,11 +65,11 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
-  // Copied straight from the entries (a copy through the stored form, saved and loaded again, was
-  // a sixth of the start), and its digest taken here, off the thread that shows the playlist.
+  // Copied straight from the entries: a copy through the stored form, saved and loaded again, was
+  // a sixth of the start.
   const Ref<IPlaylist> base = CreatePlaylist(Instance());
   base->AssignCopy(Ref<ISerializable>(loaded));
-  return {loaded, base, TPlaylistContentDigest().Of(*base)};
+  return {loaded, base};
 }
 
 void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
@@ -80,7 +79,10 @@ void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   TUpdateGuard guard(*this);
   Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
-  Rebase(iContent.Base, iContent.BaseDigest, true);
+  // The list holds the base's saved form now: its digest is the base's, and the check after each
+  // pass goes on from it with the entries changed since. The base's own digest was one more pass
+  // serialising every entry.
+  Rebase(iContent.Base, fContentDigest.Of(static_cast<IPlaylist&>(*this)), true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {

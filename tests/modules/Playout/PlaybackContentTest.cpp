@@ -70,6 +70,21 @@ TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsStatesAndIdentities) {
   EXPECT_FALSE(Modified());
 }
 
+TEST_F(PlaybackContent, TheDefaultPlaylistBecomesModifiedWhenAnEntryChanges) {
+  // Its base's digest is the list's own at the take-over, which each check goes on from.
+  for (const QString title : {"A", "B", "C"}) AddMusic(title);
+  fControl->ContentSaveDefault();
+  fControl->ContentNew();
+  fControl->ContentLoadDefault();
+  EXPECT_FALSE(Modified());
+  fControl->GetItem(1)->SetTitle("X");
+  EXPECT_TRUE(Modified());
+  fControl->ContentNew();
+  fControl->ContentLoadDefault();
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(Items(), QStringList({"A", "B", "C"}));
+}
+
 TEST_F(PlaybackContent, AListTakenOverRefusesEachItemItHoldsWhereverItStands) {
   // The items' index is kept by additions at the end and rebuilt after other changes: each check
   // below comes after a different one.
