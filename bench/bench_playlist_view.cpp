@@ -259,15 +259,21 @@ void BM_WindowFirstPaint(benchmark::State& ioState) {
     ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     // The loop keeps serving the window until the lists are in.
     auto last = std::chrono::steady_clock::now();
+    int tickCount = 0;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] {
       const auto now = std::chrono::steady_clock::now();
       maxGap = std::max(maxGap, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
+      ++tickCount;
     });
     ticks.start(5);
     while (form->LoadingDefaultPlaylists()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     loaded += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // The take-over ends the loading as it begins, so the loop above may stop before a tick saw
+    // how long it held the loop: the next tick tells.
+    for (const int seen = tickCount; tickCount == seen;)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ticks.stop();
     WaitUntilMessagesIdle(30 * 60 * 1000);
     if (playout.Playout->GetPlaybackControl(0)->GetCount() != count) ioState.SkipWithError("entries were lost");

@@ -274,15 +274,29 @@ void TBaseList::AssignItems(const Ref<ISerializable>& iSource, bool) {
 }
 
 void TBaseList::ValidateItem(const Ref<IInterface>& iItem, const Ref<IInterface>&, int) {
-  if (fUnique && FindFrom(iItem.Get(), 0) >= 0) throw EListError(Translate("Item is not unique"));
+  if (!fUnique) return;
+  // The index once it is there (an empty list has it at once) and kept by the additions at the
+  // end: a list of 100,000 entries taken over one by one compared n²/2 pointers. Not rebuilt for
+  // one check, which would cost a single insertion in the middle more than the search.
+  if (fUseItemsIndex && !fIndexValid && fItems.empty()) {
+    fItemsIndex.clear();
+    fIndexValid = true;
+  }
+  const int found = fUseItemsIndex && fIndexValid ? fItemsIndex.value(iItem.Get(), -1) : FindFrom(iItem.Get(), 0);
+  if (found >= 0) throw EListError(Translate("Item is not unique"));
 }
 
-void TBaseList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int) {
+void TBaseList::ItemAdded(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int iIndex) {
   if (TMessageQueue* queue = EnsureMessageQueue()) {
     queue->BeginObserve(CachedDynamicCast<IObservable>(iItem.Get()));
     if (fObserveMetadata) queue->BeginObserve(CachedDynamicCast<IObservable>(iMetadata.Get()));
   }
-  fIndexValid = false;
+  // An item added at the end moves no other item's place; the index holds each item's first one.
+  if (fIndexValid && iIndex == static_cast<int>(fItems.size()) - 1) {
+    if (!fItemsIndex.contains(iItem.Get())) fItemsIndex.insert(iItem.Get(), iIndex);
+  } else {
+    fIndexValid = false;
+  }
 }
 
 void TBaseList::ItemRemoved(const Ref<IInterface>& iItem, const Ref<IInterface>& iMetadata, int, bool) {

@@ -14,8 +14,8 @@ public:
   // Queues iWork to run on the main thread, after the work posted before it. Any thread; never
   // runs the work inside the call.
   virtual void Post(std::function<void()> iWork) = 0;
-  // Main thread only: runs the work posted so far (and what that work posts) on the calling
-  // thread; returns how many pieces ran.
+  // Main thread only: runs the work posted before the call on the calling thread; what that work
+  // or other threads post meanwhile waits for the next call. Returns how many pieces ran.
   virtual int ProcessPending() = 0;
 };
 

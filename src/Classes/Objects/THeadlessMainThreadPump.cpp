@@ -35,18 +35,28 @@ void THeadlessMainThreadPump::Post(std::function<void()> iWork) {
 }
 
 int THeadlessMainThreadPump::ProcessPending() {
+  // Only what waits now: work posted meanwhile (a main-thread queue's next wake-up, posted while
+  // its messages keep coming) waits for the next call, so that a stream of it cannot keep the
+  // event loop from painting and from its timers. Run through to the end of the stream, it held
+  // the loop of a window taking over a playlist of 100,000 entries for seconds.
+  std::size_t pending = 0;
+  {
+    std::lock_guard lock(fMutex);
+    pending = fWork.size();
+  }
   int count = 0;
-  for (;;) {
+  for (; pending > 0; --pending) {
     std::function<void()> work;
     {
       std::lock_guard lock(fMutex);
-      if (fWork.empty()) return count;
+      if (fWork.empty()) break;
       work = std::move(fWork.front());
       fWork.pop_front();
     }
     work();
     ++count;
   }
+  return count;
 }
 
 void THeadlessMainThreadPump::Run() {

@@ -102,6 +102,7 @@ public:
   // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
   struct TDefaultContent {
     Ref<IPlaylist> Loaded;
+    // A copy of Loaded with items of its own.
     Ref<IPlaylist> Base;
   };
   TDefaultContent ReadDefaultContent();
@@ -281,6 +282,8 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
+  // With the digest of iContent's saved form (TPlaylistContentDigest) taken before.
+  void Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo);
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;

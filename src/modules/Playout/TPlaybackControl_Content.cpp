@@ -41,10 +41,14 @@ QString TPlaybackControl::GetCurrentPlaylistFilename() {
 }
 
 void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo) {
+  Rebase(iContent, QString(), iClearVersionInfo);
+}
+
+void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo) {
   const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
   base->Assign(iContent);
   if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
-  fBaseContentHash = fBaseContentDigest.Of(*base);
+  fBaseContentHash = iDigest.isEmpty() ? fBaseContentDigest.Of(*base) : iDigest;
   fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 
@@ -61,7 +65,11 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const Ref<IPlaylist> loaded = CreatePlaylist(Instance());
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
-  return {loaded, DeepCopyOf(Instance(), *loaded)};
+  // Copied straight from the entries: a copy through the stored form, saved and loaded again, was
+  // a sixth of the start.
+  const Ref<IPlaylist> base = CreatePlaylist(Instance());
+  base->AssignCopy(Ref<ISerializable>(loaded));
+  return {loaded, base};
 }
 
 void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
@@ -71,7 +79,10 @@ void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   TUpdateGuard guard(*this);
   Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
-  Rebase(iContent.Base, true);
+  // The list holds the base's saved form now: its digest is the base's, and the check after each
+  // pass goes on from it with the entries changed since. The base's own digest was one more pass
+  // serialising every entry.
+  Rebase(iContent.Base, fContentDigest.Of(static_cast<IPlaylist&>(*this)), true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {

@@ -235,6 +235,24 @@ TEST_F(MessageDispatcher, PollingServesAMainThreadQueueWhoseWakeUpWasLost) {
   SetMainThreadPump(nullptr);
 }
 
+TEST_F(MessageDispatcher, AMainThreadQueueFedWithoutPauseLeavesTheMainThreadBetweenMessages) {
+  // Each message handled brings the next, as the change messages of a playout settling a large
+  // playlist follow one another: a turn of the main thread serves what waited when it began, and
+  // the event loop gets its turn (paints, timers) before the next.
+  TMainThreadMessageQueue queue(fInstance, false, QStringLiteral("Stream"));
+  int handled = 0;
+  queue.SetHandlers([&](const Ref<IBaseMessage>&) {
+    if (++handled < 100) fDispatcher.PostMessage(queue.GetHandle(), Message("NEXT"));
+  });
+  fDispatcher.PostMessage(queue.GetHandle(), Message("NEXT"));
+  EXPECT_EQ(MainThreadPump()->ProcessPending(), 1);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(MainThreadPump()->ProcessPending(), 1);
+  EXPECT_EQ(handled, 2);
+  ASSERT_TRUE(WaitUntilMessagesIdle());
+  EXPECT_EQ(handled, 100);
+}
+
 TEST(BaseMessage, InfoWritesEveryKindOfValue) {
   const Ref<IBaseMessage> message = MakeRef<TBaseMessage>(
       "CHANGE",

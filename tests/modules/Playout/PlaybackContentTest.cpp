@@ -70,6 +70,44 @@ TEST_F(PlaybackContent, TheDefaultPlaylistKeepsItemsStatesAndIdentities) {
   EXPECT_FALSE(Modified());
 }
 
+TEST_F(PlaybackContent, TheDefaultPlaylistBecomesModifiedWhenAnEntryChanges) {
+  // Its base's digest is the list's own at the take-over, which each check goes on from.
+  for (const QString title : {"A", "B", "C"}) AddMusic(title);
+  fControl->ContentSaveDefault();
+  fControl->ContentNew();
+  fControl->ContentLoadDefault();
+  EXPECT_FALSE(Modified());
+  fControl->GetItem(1)->SetTitle("X");
+  EXPECT_TRUE(Modified());
+  fControl->ContentNew();
+  fControl->ContentLoadDefault();
+  EXPECT_FALSE(Modified());
+  EXPECT_EQ(Items(), QStringList({"A", "B", "C"}));
+}
+
+TEST_F(PlaybackContent, AListTakenOverRefusesEachItemItHoldsWhereverItStands) {
+  // The items' index is kept by additions at the end and rebuilt after other changes: each check
+  // below comes after a different one.
+  const Ref<IPlaylist> read = CreatePlaylist(Ref<IInstanceData>(fInstance));
+  for (const QString title : {"A", "B", "C"}) read->Add(Music(title));
+  fControl->Assign(read);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_THROW(fControl->Add(fControl->GetItem(i)), Exception) << i;
+    EXPECT_EQ(fControl->IndexOf(fControl->GetItem(i)), i) << i;
+  }
+  fControl->Add(Music("D"));
+  EXPECT_THROW(fControl->Insert(0, fControl->GetItem(3)), Exception);
+  fControl->Move(3, 0);
+  EXPECT_THROW(fControl->Insert(2, fControl->GetItem(0)), Exception);
+  EXPECT_EQ(fControl->IndexOf(fControl->GetItem(0)), 0);
+  const Ref<IPlaylistItem> removed = fControl->GetItem(1);
+  fControl->Delete(1);
+  EXPECT_EQ(fControl->IndexOf(removed), -1);
+  fControl->Add(removed);
+  EXPECT_THROW(fControl->Add(removed), Exception);
+  EXPECT_EQ(Items(), QStringList({"D", "B", "C", "A"}));
+}
+
 TEST_F(PlaybackContent, ALoadedFileBecomesModifiedAndIsSavedBack) {
   const QString file = WritePlaylistFile("show.trp", {"A", "B", "C"});
   fControl->ContentLoadFile(file, ImporterFor(file));
