@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -77,9 +76,7 @@ void TGuiApplication::ExitOnTerminationSignal() {
   connect(notifier, &QSocketNotifier::activated, this, [descriptor] {
     unsigned char number = 0;
     if (read(descriptor, &number, 1) != 1) return;
-    const QString text = FormatText(Translate("Ending on signal %d (%s)"),
-                                    {int(number), QString::fromLocal8Bit(strsignal(number))});
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    std::fputs(qPrintable(EndingOnSignalText(number) + QLatin1Char('\n')), stderr);
     // Every event loop ends, the modal ones too, and none starts again: the run returns and the
     // front end shuts down as after its window closed.
     QCoreApplication::exit(0);

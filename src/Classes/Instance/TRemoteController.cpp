@@ -145,7 +145,15 @@ void TRemoteController::RunPendingCommands() {
 bool TRemoteController::WaitUntilCommandsDone(std::uint32_t iMilliseconds) {
   std::unique_lock lock(fPendingMutex);
   return Clock().WaitFor(lock, fPendingDone, iMilliseconds,
-                         [this] { return !fPaused && fPendingCommands.empty(); });
+                         [this] { return fStopWaiting || (!fPaused && fPendingCommands.empty()); });
+}
+
+void TRemoteController::StopWaiting() {
+  {
+    std::lock_guard lock(fPendingMutex);
+    fStopWaiting = true;
+  }
+  fPendingDone.notify_all();
 }
 
 void TRemoteController::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {

@@ -34,8 +34,12 @@ public:
   // The controller's own command, the pause.
   static TCommandDeclarations Commands();
 
-  // Waits on the clock until no command waits behind a pause; false on time-out.
+  // Waits on the clock until no command waits behind a pause, or the waits were stopped; false on
+  // time-out.
   bool WaitUntilCommandsDone(std::uint32_t iMilliseconds);
+  // Ends every wait of WaitUntilCommandsDone, now and later: the run that waits is ending. What
+  // waits behind a pause is not carried out.
+  void StopWaiting();
 
 protected:
   void DoProcessMessage(const Ref<IBaseMessage>& iMessage) override;
@@ -60,4 +64,5 @@ private:
   std::condition_variable fPendingDone;
   std::deque<QString> fPendingCommands;
   bool fPaused = false;
+  bool fStopWaiting = false;
 };

@@ -7,6 +7,7 @@
 #include "Classes/Formats/IStrings.h"
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Instance/TRemoteController.h"
+#include "Classes/Instance/TerminationSignal.h"
 #include "Classes/Objects/IObservable.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDefaultMessageQueue.h"
@@ -94,6 +95,9 @@ int TSelfTestMainWindow::Run(const Ref<IStrings>& iParameters) {
 
   const Ref<TRemoteController> remoteController =
       Supports<TRemoteController>(instance->GetRemoteController());
+  // A service manager's SIGTERM (or Ctrl+C) ends the text's run early, and the run ends as after its
+  // text: a front end saves what it keeps and every device is closed.
+  const TTerminationWatch termination([&] { remoteController->StopWaiting(); });
   instance->GetMessageDispatcher()->PostMessage(
       remoteController->GetMessageHandle(),
       MakeRef<TBaseMessage>(QStringLiteral("REMOTE_COMMAND"),

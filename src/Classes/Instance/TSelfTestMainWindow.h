@@ -13,7 +13,8 @@
 // The pauses of the text ("SLEEP") are waited for in full; the work is not: when the queues are
 // still busy a minute (or the seconds of the environment variable TREVALON_SELFTEST_LIMIT) after
 // the last pause or command, the self-test says so on the error output and ends with
-// kSelfTestGaveUpExitCode, leaving what still runs (a front end then saves nothing).
+// kSelfTestGaveUpExitCode, leaving what still runs (a front end then saves nothing). SIGTERM or
+// SIGINT while the text runs ends its waits: the run ends as at the end of the text.
 class TSelfTestMainWindow : public TBaseMainWindow {
 public:
   static const TMainWindowClass& WindowClassInfo();

@@ -1,6 +1,7 @@
 #include "TestAudioSources.h"
 #include "support/AudioFixtures.h"
 #include "support/TestFolders.h"
+#include "support/TestProcesses.h"
 #include "support/TestSoundServers.h"
 
 #include "platform/audio/devices/TAudioInput.h"
@@ -8,8 +9,11 @@
 #include "platform/audio/devices/TPulseBackend.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -166,4 +170,28 @@ TEST_F(PlayoutProgramIntegration, ASelfTestWhoseWorkDoesNotEndGivesUpAndSavesNot
   QFile kept(file);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), before);
+}
+
+// A service manager stops the playout without a display with SIGTERM: the run ends as at the end
+// of its text, the default playlist saved with what the text added, and the program exits with 0.
+TEST_F(PlayoutProgramIntegration, SIGTERMEndsTheHeadlessPlayoutAsTheEndOfItsTextDoes) {
+  WriteTempFile("station/config/devices.ini", "[Playback]\r\nDefault=NOAUDIO\r\n");
+  const QString audio = AudioFixturePath(TAudioFixture{});
+  ASSERT_FALSE(audio.isEmpty());
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(TREVALON_PROGRAM),
+                {"-rootfolder", TempPath("station"), "-mode", "selftest",
+                 "PLAYLIST 1 ADDFILE " + audio + ";SYSTEMLOG pausing now;SLEEP 600000"});
+  QString log = ReadOutputUntil(program, [](const QString& iOutput) { return iOutput.contains("pausing now"); });
+  ASSERT_TRUE(log.contains("pausing now")) << log.toStdString();
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(EndsWithin(program, 60000));
+  log += QString::fromUtf8(program.readAll());
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains("Ending on signal 15")) << log.toStdString();
+  QFile saved(TempPath("station/config/default0.trp"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << log.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QFileInfo(audio).fileName()));
 }
