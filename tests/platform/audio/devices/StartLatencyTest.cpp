@@ -151,9 +151,11 @@ TEST(IdleOutputIntegration, SuspendsOnAPulseAudioNullSinkAndResumesWithTheStartA
   TAudioOutput output(MakeRef<TPulseBackend>(server.Address()), QStringLiteral("null"), source, settings);
   output.Start();
   output.SetIdle(true);
-  ASSERT_TRUE(WaitForSoundServer([&] { return output.Suspended(); }, 60));
-  EXPECT_EQ(output.RingFillFrames(), 0);
-  EXPECT_EQ(output.DeviceDelayFrames(), 0);
+  // The output says it is suspended as the server's loop thread decides so, and only then drops its
+  // ring and the stream its delay, within the same callback: the state is waited for whole.
+  ASSERT_TRUE(WaitForSoundServer(
+      [&] { return output.Suspended() && output.RingFillFrames() == 0 && output.DeviceDelayFrames() == 0; }, 60))
+      << "ring " << output.RingFillFrames() << " frames, device " << output.DeviceDelayFrames() << " frames";
   const std::int64_t mixed = output.MixedFrames();
   const std::int64_t heard = output.HeardFrames();
   source->Start();
