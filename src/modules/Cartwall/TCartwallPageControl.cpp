@@ -344,16 +344,20 @@ void TCartwallPageControl::IncUpdateState() {
 void TCartwallPageControl::FindCurrentItem() {
   fCurrentItem = nullptr;
   fCurrentItemStartTickCount = 0;
-  ForEachPlayer([&](const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer) {
-    const TPlayerState state = iPlayer->GetState();
-    if (!IsPlayingOrFading(state)) return;
-    const Ref<ISourceControl> control = iPlayer->GetCurrentSourceControl();
-    if (!control) return;
-    const std::int64_t started = control->GetStartTickCount();
-    if (started <= fCurrentItemStartTickCount) return;
-    fCurrentItem = iCart;
-    fCurrentItemStartTickCount = started;
+  ForEachPlayer([this](const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer) {
+    ConsiderForCurrentItem(iCart, iPlayer);
   });
+}
+
+void TCartwallPageControl::ConsiderForCurrentItem(const Ref<ICartwallItem>& iCart,
+                                                  const Ref<ICartPlayerControl>& iPlayer) {
+  if (!IsPlayingOrFading(iPlayer->GetState())) return;
+  const Ref<ISourceControl> control = iPlayer->GetCurrentSourceControl();
+  if (!control) return;
+  const std::int64_t started = control->GetStartTickCount();
+  if (started <= fCurrentItemStartTickCount) return;
+  fCurrentItem = iCart;
+  fCurrentItemStartTickCount = started;
 }
 
 void TCartwallPageControl::FindCurrentItemAmong(const std::vector<Ref<ICartPlayerControl>>& iChanged) {
@@ -363,15 +367,7 @@ void TCartwallPageControl::FindCurrentItemAmong(const std::vector<Ref<ICartPlaye
       FindCurrentItem();
       return;
     }
-  for (const Ref<ICartPlayerControl>& player : iChanged) {
-    if (!IsPlayingOrFading(player->GetState())) continue;
-    const Ref<ISourceControl> control = player->GetCurrentSourceControl();
-    if (!control) continue;
-    const std::int64_t started = control->GetStartTickCount();
-    if (started <= fCurrentItemStartTickCount) continue;
-    fCurrentItem = player->GetItem();
-    fCurrentItemStartTickCount = started;
-  }
+  for (const Ref<ICartPlayerControl>& player : iChanged) ConsiderForCurrentItem(player->GetItem(), player);
 }
 
 bool TCartwallPageControl::AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers) {

@@ -120,6 +120,8 @@ private:
   void FindCurrentItem();
   // The current cart after a run in which only these players changed.
   void FindCurrentItemAmong(const std::vector<Ref<ICartPlayerControl>>& iChanged);
+  // Makes iCart the current cart when its player plays and started after the current one.
+  void ConsiderForCurrentItem(const Ref<ICartwallItem>& iCart, const Ref<ICartPlayerControl>& iPlayer);
   // Whether a cart of these players is in the sequence: only their states move its current and
   // next carts, which are searched for among all carts, entry by entry.
   bool AnyInSequence(const std::vector<Ref<ICartPlayerControl>>& iPlayers);
