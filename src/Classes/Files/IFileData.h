@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Base/IInterface.h"
+#include "Classes/Base/Ref.h"
 
 #include <QString>
 
@@ -32,6 +33,12 @@ public:
   }
   // One line describing the data, for the cache report.
   virtual QString GetSummary() = 0;
+  // What a reader learnt of these bytes that every reader would learn again (an audio file's tag
+  // blocks, read once however many channels decode the data), for the next reader to take. Data
+  // that several readers share (the file manager's, one per name; an item's data in memory) keeps
+  // it; other data keeps nothing. The reader checks that it still holds for the data as it is now.
+  virtual Ref<IInterface> GetReaderFindings() { return nullptr; }
+  virtual void SetReaderFindings(const Ref<IInterface>& iFindings) { (void)iFindings; }
 };
 
 // File data that grows while it is read: recorders and processors write their result into it.

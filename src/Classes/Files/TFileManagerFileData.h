@@ -3,6 +3,7 @@
 #include "Classes/Base/Ref.h"
 #include "Classes/Base/TDateTime.h"
 #include "Classes/Files/IFileData.h"
+#include "Classes/Files/TReaderFindingsSlot.h"
 
 #include <atomic>
 #include <functional>
@@ -28,6 +29,9 @@ public:
   bool IsIncomplete() override { return fChildFileData->IsIncomplete(); }
   bool WaitForComplete(int iMilliseconds) override { return fChildFileData->WaitForComplete(iMilliseconds); }
   QString GetSummary() override;
+  // Every holder of the name shares them: the players of one file probe it once.
+  Ref<IInterface> GetReaderFindings() override { return fReaderFindings.Get(); }
+  void SetReaderFindings(const Ref<IInterface>& iFindings) override { fReaderFindings.Set(iFindings); }
 
   const QString& URL() const { return fURL; }
   const Ref<IFileData>& Child() const { return fChildFileData; }
@@ -46,4 +50,5 @@ private:
   // The tick counter, not the wall time: reading the local time looks at the time zone file each
   // time, a system call for every file opened.
   const std::int64_t fCreatedTicks;
+  TReaderFindingsSlot fReaderFindings;
 };

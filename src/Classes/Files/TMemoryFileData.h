@@ -3,6 +3,7 @@
 #include "Classes/Base/IMutex.h"
 #include "Classes/Base/TInterfacedObject.h"
 #include "Classes/Files/IFileData.h"
+#include "Classes/Files/TReaderFindingsSlot.h"
 
 #include <QByteArray>
 
@@ -23,6 +24,9 @@ public:
   bool IsIncomplete() override { return false; }
   QString GetSummary() override { return QStringLiteral("MemoryFileData"); }
   int Append(const void* iBuffer, int iCount) override;
+  // An item's audio in memory is shared by every source built from the item.
+  Ref<IInterface> GetReaderFindings() override { return fReaderFindings.Get(); }
+  void SetReaderFindings(const Ref<IInterface>& iFindings) override { fReaderFindings.Set(iFindings); }
 
   int ChunkCount();
 
@@ -30,4 +34,5 @@ private:
   std::vector<QByteArray> fChunks;
   std::int64_t fSize = 0;
   const Ref<IMutex> fMutex;
+  TReaderFindingsSlot fReaderFindings;
 };

@@ -238,10 +238,10 @@ bool FileProcSeek(std::uint64_t iOffset, void* iUser) {
 const TAudioFileProcs BassFileProcs = {FileProcClose, FileProcLength, FileProcRead, FileProcSeek};
 
 TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iFlags, const Ref<IStream>& iStream,
-                                      const QString& iName) {
+                                      const QString& iName, const QHash<std::uint32_t, QByteArray>* iKnownTags) {
   iStream->AddRef();  // the channel's: BassFileProcs' close releases it, also on a failed open
   return AudioStreamCreateFileUserNamed(iSystem, iFlags | asfDecode | asfFloat, BassFileProcs, iStream.Get(),
-                                        iName);
+                                        iName, iKnownTags);
 }
 
 bool BassProbeFileData(const Ref<IStream>& iStream, const QString& iName, TAudioFileSummary& oSummary) {

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/mixer/MixingMatrix.h"
 
+#include <QHash>
 #include <QString>
 
 #include <atomic>
@@ -107,8 +108,10 @@ extern const TAudioFileProcs BassFileProcs;
 // the library's error when it cannot be opened. The channel is the stream's one owner: it takes a
 // reference that its close gives back once the channel and its decoder thread are done with it
 // (a decoder may still read after the source that opened it let go), also when the open fails.
+// iKnownTags: the stream's tag blocks as another channel read them (TBassFileDataTags).
 TAudioHandle BassStreamCreateFileData(TAudioFileSystem iSystem, std::uint32_t iFlags, const Ref<IStream>& iStream,
-                                      const QString& iName);
+                                      const QString& iName,
+                                      const QHash<std::uint32_t, QByteArray>* iKnownTags = nullptr);
 // What a decoding channel over iStream would tell at its open (format, length, tag blocks), read
 // from the header and the tags where they tell it (AudioFileProbeUserNamed); false with the
 // library's error when the file cannot be opened.

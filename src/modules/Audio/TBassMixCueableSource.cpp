@@ -2,6 +2,7 @@
 
 #include "modules/Audio/IBassAudioModule.h"
 #include "modules/Audio/IBassMixerPlaybackDevice.h"
+#include "modules/Audio/TBassFileDataTags.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/ERangeError.h"
 #include "Classes/Base/Levels.h"
@@ -61,8 +62,13 @@ void TBassMixCueableSource::OpenFileData(const Ref<IFileData>& iData) {
   const TAudioFileSystem system =
       downloading && fModule->GetOptions().Contains(boCacheRemoteFiles) ? afsBuffer : afsNoBuffer;
   const Ref<IFilePlaylistItem> file = Supports<IFilePlaylistItem>(fItem);
+  // The data is shared by every source of its name (a cart's modes among them): the first channel
+  // reads the tags at the file's head and tail, the others take them.
+  const Ref<TBassFileDataTags> known = TBassFileDataTags::KnownFor(*iData);
+  const std::int64_t sizeBefore = known ? -1 : TBassFileDataTags::CompleteSize(*iData);
   fChannel = BassStreamCreateFileData(system, fFlags, MakeRef<TFileDataStream>(iData),
-                                      file ? file->GetFilename() : QString());
+                                      file ? file->GetFilename() : QString(), known ? &known->Tags() : nullptr);
+  if (fChannel != 0 && !known) TBassFileDataTags::Keep(*iData, fChannel, sizeBefore);
   if (fChannel != 0) ChannelCreated();
   PrepareChannel();
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -175,7 +176,7 @@ void TCartPlayerControl::LoadThreadProc(const std::vector<Ref<TCartPlayerControl
         load.Devices[mode] = config->GetPlaybackDevices(ModeDeviceName(load.Number, TCartMode(mode)));
       if (!load.Item) throw Exception(Translate("The cart has no item"));
       for (int mode = 0; mode < kModeCount; ++mode)
-        load.Controls[mode] = load.Player->BuildControl(TCartMode(mode), load.Devices[mode]);
+        load.Controls[mode] = load.Player->BuildControl(TCartMode(mode), load.Devices[mode], load.EOFWarning);
     } catch (const std::exception& failure) {
       for (Ref<ISourceControl>& control : load.Controls) control = nullptr;
       load.Error = CartErrorText(failure);
@@ -186,33 +187,32 @@ void TCartPlayerControl::LoadThreadProc(const std::vector<Ref<TCartPlayerControl
   for (TLoadResult& load : loads) {
     if (load.Cancelled()) continue;
     try {
-      load.Player->StoreLoadResult(load.Controls, load.Devices, load.EOFWarning, load.Error,
-                                   load.Number, load.DeviceState);
+      load.Player->StoreLoadResult(load);
     } catch (const std::exception&) {
       // What the log or a handler raised cannot reach anyone on this thread.
     }
   }
 }
 
-void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount],
-                                         const TPlaybackDeviceArray (&iDevices)[kModeCount], TTimeValue iEOFWarning,
-                                         const QString& iError, int iNumber, int iDeviceState) {
+void TCartPlayerControl::StoreLoadResult(TLoadResult& ioLoad) {
   TUpdateGuard guard(*this);
-  fEOFWarning = iEOFWarning;
-  if (!iError.isEmpty()) {
+  fEOFWarning = ioLoad.EOFWarning;
+  if (!ioLoad.Error.isEmpty()) {
     for (Ref<ISourceControl>& control : fControls) control = nullptr;
-    fErrorMessage = iError;
+    fErrorMessage = ioLoad.Error;
     // A load thread may outlive the instance's logger at its end.
     if (const Ref<ILogger> logger = Instance()->GetLogger())
-      logger->SystemLog(lcError, FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), iError}),
+      logger->SystemLog(lcError,
+                        FormatText(Translate("Error loading cart player %d: %s"), {fItem->GetIndex(), ioLoad.Error}),
                         false);
     SetState(psError);
     return;
   }
+  // The devices are moved, not copied: an array holds a device for every region, each copy a
+  // count taken on every one of them, under the lock every cart shares.
   for (int mode = 0; mode < kModeCount; ++mode) {
-    fLastDevices[mode] = iDevices[mode];
-    fControls[mode] = iControls[mode];
-    fControls[mode]->SetEOFWarning(fEOFWarning);
+    fLastDevices[mode] = std::move(ioLoad.Devices[mode]);
+    fControls[mode] = std::move(ioLoad.Controls[mode]);
     fControls[mode]->SetVolume(fVolume);
     ObserveControl(fControls[mode]);
   }
@@ -222,10 +222,12 @@ void TCartPlayerControl::StoreLoadResult(const Ref<ISourceControl> (&iControls)[
   // What changed while the files were opened; the devices of every region of every mode are read
   // again only then (a few hundred look-ups a cart).
   const Ref<IAudioDeviceConfig> config = Instance()->GetDeviceConfig();
-  if (!config || config->GetUpdateState() != iDeviceState || fItem->GetIndex() != iNumber) ApplyDeviceChange();
+  if (!config || config->GetUpdateState() != ioLoad.DeviceState || fItem->GetIndex() != ioLoad.Number)
+    ApplyDeviceChange();
 }
 
-Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices) {
+Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices,
+                                                     TTimeValue iEOFWarning) {
   const Ref<IPlaylistItem> item = fItem->GetPlaylistItem();
   if (!item) throw Exception(Translate("The cart has no item"));
   Ref<ISourceControl> control;
@@ -237,9 +239,14 @@ Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPla
       control = MakeRef<TPFLSourceControl>(Instance(), item, iDevices);
       break;
     case cmVT:
-      return MakeRef<TCartwallVTSourceControl>(Instance(), item, iDevices);
+      control = MakeRef<TCartwallVTSourceControl>(Instance(), item, iDevices);
+      break;
   }
-  control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
+  if (iMode != cmVT)
+    control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
+  // Here, before the store: the warning places its marker anew on the item's cue data, work that
+  // would otherwise hold the lock every cart shares.
+  control->SetEOFWarning(iEOFWarning);
   return control;
 }
 

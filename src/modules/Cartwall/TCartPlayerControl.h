@@ -81,10 +81,9 @@ private:
   static void LoadThreadProc(const std::vector<Ref<TCartPlayerControl>>& iPlayers);
   // Takes the players' shared lock in timed tries; false once every one of them is detached.
   static bool LockUnlessAllCancelled(const std::vector<TLoadResult>& iLoads);
-  // The load's last step, under the lock: takes the three controls (built on the load thread) or
-  // the failure.
-  void StoreLoadResult(const Ref<ISourceControl> (&iControls)[kModeCount], const TPlaybackDeviceArray (&iDevices)[kModeCount],
-                       TTimeValue iEOFWarning, const QString& iError, int iNumber, int iDeviceState);
+  // The load's last step, under the lock: takes the three controls (built on the load thread, the
+  // EOF warning set) and their devices over, or the failure.
+  void StoreLoadResult(TLoadResult& ioLoad);
 
   // The engine through the page; none once detached.
   Ref<ICartwallControl> Engine();
@@ -92,7 +91,7 @@ private:
   // The device assignment of a cart number's mode.
   static QString ModeDeviceName(int iNumber, TCartMode iMode);
   TPlaybackDeviceArray ModeDevices(TCartMode iMode);
-  Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices);
+  Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning);
   void ObserveControl(const Ref<ISourceControl>& iControl);
   void SetState(TPlayerState iValue);
   bool IsLoaded() const;

@@ -14,10 +14,10 @@
 namespace {
 
 TAudioHandle AudioLibraryAddDecoder(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
-                                    bool iReadAhead) {
+                                    bool iReadAhead, const QHash<std::uint32_t, QByteArray>* iKnownTags = nullptr) {
   TAudioError error = aeOK;
   Ref<TAudioDecodingChannel> channel =
-      TAudioDecodingChannel::Open(std::move(iSource), iFlags, iReadAhead, error);
+      TAudioDecodingChannel::Open(std::move(iSource), iFlags, iReadAhead, error, iKnownTags);
   if (!channel) {
     SetAudioError(error);
     return 0;
@@ -63,7 +63,7 @@ TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t i
 
 TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint32_t iFlags,
                                             const TAudioFileProcs& iProcs, void* iUser,
-                                            const QString& iName) {
+                                            const QString& iName, const QHash<std::uint32_t, QByteArray>* iKnownTags) {
   if (!iProcs.Read) {
     SetAudioError(aeIllParam);
     return 0;
@@ -71,7 +71,7 @@ TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint3
   // A buffered stream may wait for its data (a download): it is read ahead on a thread of its own
   // from the start, so that no reader ever waits for it.
   return AudioLibraryAddDecoder(std::make_unique<TAudioUserByteSource>(iProcs, iUser, iName), iFlags,
-                                iSystem == afsBuffer);
+                                iSystem == afsBuffer, iKnownTags);
 }
 
 bool AudioFileProbeUserNamed(const TAudioFileProcs& iProcs, void* iUser, const QString& iName,
@@ -209,6 +209,15 @@ bool AudioChannelUpdate(TAudioHandle iChannel, std::uint32_t) {
 bool AudioChannelGetTags(TAudioHandle iChannel, TAudioTagKind iKind, QByteArray& oTags) {
   Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
   if (!channel || !channel->GetTags(iKind, oTags)) return false;
+  SetAudioError(aeOK);
+  return true;
+}
+
+bool AudioChannelGetTagBlocks(TAudioHandle iChannel, QHash<std::uint32_t, QByteArray>& oTags) {
+  const Ref<TAudioChannel> channel = TAudioRegistry::Instance().Channel(iChannel);
+  const auto* decoding = dynamic_cast<const TAudioDecodingChannel*>(channel.Get());
+  if (!decoding) return FailAudio(aeHandle);
+  oTags = decoding->TagBlocks();
   SetAudioError(aeOK);
   return true;
 }

@@ -52,8 +52,11 @@ TAudioHandle AudioStreamCreateFileUser(TAudioFileSystem iSystem, std::uint32_t i
                                        void* iUser);
 // The same for a stream that stands for a file or an address: iName (its path, or its URL without
 // credentials) names the layer's messages about it, as AudioStreamCreateFile's path does.
+// iKnownTags: the tag blocks of the same bytes as another channel read them (AudioChannelGetTagBlocks),
+// taken instead of reading the file's head and tail again.
 TAudioHandle AudioStreamCreateFileUserNamed(TAudioFileSystem iSystem, std::uint32_t iFlags,
-                                            const TAudioFileProcs& iProcs, void* iUser, const QString& iName);
+                                            const TAudioFileProcs& iProcs, void* iUser, const QString& iName,
+                                            const QHash<std::uint32_t, QByteArray>* iKnownTags = nullptr);
 bool AudioStreamFree(TAudioHandle iChannel);
 
 // What a decoding channel of a file tells at its open, found without one: its format
@@ -138,6 +141,9 @@ bool AudioFXSetPriority(TAudioHandle iHandle, int iPriority);
 
 // Tag blocks in the forms described at TAudioTagKind; false (aeNotAvail) when the channel has none.
 bool AudioChannelGetTags(TAudioHandle iChannel, TAudioTagKind iKind, QByteArray& oTags);
+// Every tag block a decoding channel read at its open, by TAudioTagKind; false (aeHandle) for any
+// other channel.
+bool AudioChannelGetTagBlocks(TAudioHandle iChannel, QHash<std::uint32_t, QByteArray>& oTags);
 
 // Peak levels of a decoding channel over the next iSeconds of its audio (which is consumed, as
 // reading does): one linear peak per channel into oLevels (room for the channel count).

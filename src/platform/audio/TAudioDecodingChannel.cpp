@@ -16,7 +16,8 @@ std::atomic<int> gAudioDecoderThreads{0};
 
 Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByteSource> iSource,
                                                        std::uint32_t iFlags, bool iReadAhead,
-                                                       TAudioError& oError) {
+                                                       TAudioError& oError,
+                                                       const QHash<std::uint32_t, QByteArray>* iKnownTags) {
   auto decoder = std::make_unique<TAudioDecoder>();
   oError = decoder->Open(*iSource);
   if (oError == aeOK && (iFlags & asfPrescan)) oError = decoder->Prescan();
@@ -24,7 +25,10 @@ Ref<TAudioDecodingChannel> TAudioDecodingChannel::Open(std::unique_ptr<TAudioByt
   if (!(iFlags & asfPrescan)) decoder->RequestFrameIndex();
   const TAudioChannelInfo info = InfoOf(*decoder, iFlags);
   Ref<TAudioDecodingChannel> channel(new TAudioDecodingChannel(std::move(iSource), std::move(decoder), info));
-  channel->ReadTags();
+  if (iKnownTags)
+    channel->fTags = *iKnownTags;
+  else
+    channel->ReadTags();
   if (iReadAhead) channel->StartReadAhead();
   return channel;
 }

@@ -22,9 +22,11 @@ class TAudioByteSource;
 class TAudioDecodingChannel final : public TAudioChannel, private TAudioReadAhead::ISource {
 public:
   // Opens and, with asfPrescan in iFlags, prescans; nullptr with oError set on failure. With
-  // iReadAhead the decoder thread starts at once.
+  // iReadAhead the decoder thread starts at once. iKnownTags: the tag blocks another channel read of
+  // the same bytes, taken instead of reading them again.
   static Ref<TAudioDecodingChannel> Open(std::unique_ptr<TAudioByteSource> iSource, std::uint32_t iFlags,
-                                         bool iReadAhead, TAudioError& oError);
+                                         bool iReadAhead, TAudioError& oError,
+                                         const QHash<std::uint32_t, QByteArray>* iKnownTags = nullptr);
   ~TAudioDecodingChannel() override;
   // The format such a channel reports (AudioChannelGetInfo) for a decoder opened with iFlags.
   static TAudioChannelInfo InfoOf(const TAudioDecoder& iDecoder, std::uint32_t iFlags);
@@ -32,6 +34,8 @@ public:
   std::int64_t Length() override { return fLength.load(std::memory_order_acquire); }
   std::int64_t LengthNow() override;
   bool GetTags(TAudioTagKind iKind, QByteArray& oTags) override;
+  // Every tag block read at the open, by TAudioTagKind.
+  const QHash<std::uint32_t, QByteArray>& TagBlocks() const { return fTags; }
   void AttachRealtimeReader() override;
   std::int64_t OutputFramesTo(std::int64_t iFrame) const override;
 

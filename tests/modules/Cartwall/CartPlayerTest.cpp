@@ -1,5 +1,7 @@
 #include "TCartwallTest.h"
 
+#include "support/AudioFixtures.h"
+
 #include "modules/Cartwall/TAudioCartwallItem.h"
 #include "modules/Cartwall/TCartPlayerControl.h"
 #include "modules/Cartwall/TCartwallPageControl.h"
@@ -9,11 +11,14 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Classes/Base/EInterfaceCastError.h"
 #include "Classes/Base/Levels.h"
+#include "Classes/Files/TMemoryFileData.h"
 #include "Classes/Objects/TRecordingObserver.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 class CartPlayer : public TCartwallTest {
 protected:
@@ -45,6 +50,55 @@ protected:
     ASSERT_EQ(iPlayer->GetState(), iState);
   }
 };
+
+namespace {
+
+// Audio in memory that counts the reads reaching its last byte: of a file that nothing plays, only a
+// look at its tags reads there.
+class TTailCountingData : public TMemoryFileData {
+public:
+  int Read(std::int64_t iOffset, void* oBuffer, int iCount) override {
+    const std::int64_t size = GetSize();
+    if (iCount > 0 && iOffset < size && iOffset + iCount >= size) ++TailReads;
+    return TMemoryFileData::Read(iOffset, oBuffer, iCount);
+  }
+  std::atomic<int> TailReads{0};
+};
+
+}  // namespace
+
+// A cart has a source of its file for each mode (on air, PFL, VT): the first reads the file's
+// tags at its head and tail, the others take them over, and so does another cart of the same
+// audio. Audio that changed since (grown by 128 bytes: an ID3v1 record) is read again.
+TEST_F(CartPlayer, AFileIsProbedOnceForAllModesOfItsCarts) {
+  StartCartwall();
+  QFile wav(IndexWavPath(int(kRate), 1));
+  ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+  const QByteArray bytes = wav.readAll();
+  const Ref<TTailCountingData> data = MakeRef<TTailCountingData>();
+  data->Append(bytes.constData(), int(bytes.size()));
+  const auto cartOfData = [&] {
+    const Ref<IFilePlaylistItem> item = InterfaceCast<IFilePlaylistItem>(FileItem(QStringLiteral("ram:jingle")));
+    item->SetRAMFileData(data);
+    const Ref<ICartPlayerControl> player = AddCart(item);
+    EXPECT_EQ(player->GetState(), psStopped) << player->GetErrorMessage().toStdString();
+    return player;
+  };
+  const Ref<ICartPlayerControl> first = cartOfData();
+  EXPECT_EQ(data->TailReads, 1);
+  // Each mode still has a source of its own.
+  const Ref<ISourceControl> onAir = first->GetCurrentSourceControl();
+  fEngine->SetOnAirMode(oamPFL);
+  Idle();
+  ASSERT_TRUE(first->GetCurrentSourceControl());
+  EXPECT_NE(first->GetCurrentSourceControl()->GetSource(), onAir->GetSource());
+  cartOfData();
+  EXPECT_EQ(data->TailReads, 1);
+  const QByteArray id3v1 = QByteArray("TAG").leftJustified(128, '\0');
+  data->Append(id3v1.constData(), int(id3v1.size()));
+  cartOfData();
+  EXPECT_EQ(data->TailReads, 2);
+}
 
 // A file plays through the on-air source control from the frame it is started until its end,
 // each channel sample-exactly, and the cart rests stopped again.
