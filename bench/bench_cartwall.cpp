@@ -7,8 +7,14 @@
 // - BM_LoadPage/10x10: a page file of 100 carts on a 10 x 10 grid loaded until every cart player
 //   rests stopped ("ms"), and what the process's resident memory grew by per idle cart
 //   ("rss_kb_per_cart"; an idle cart holds only its on-air control).
-// - BM_LoadCarts/<width>/<height>: the same for pages of 250, 1,000 and 4,000 carts. Goal: linear in
-//   the carts (a few shared loaders, not a thread per cart): 4,000 within 5 x 1,000 and 10 s.
+// - BM_LoadCarts: the same for pages of 250, 1,000 and 4,000 carts, each size on a playout of its own
+//   grid, the sizes in turn for TREVALON_BENCH_ROUNDS (5) rounds; the median of each size ("ms_250",
+//   "ms_1000", "ms_4000") and their ratio ("ratio", 4,000 to 1,000), the largest ratio of a round's
+//   two loads ("ratio_max") and the rounds whose ratio exceeds 5 ("rounds_over_5"). Goal: linear in
+//   the carts (a few shared loaders, not a thread per cart): 4,000 within 5 x 1,000 and 10 s. A load
+//   of 1,000 carts lasts about a fifth of a second, which the machine's other work moves by as much
+//   as the goal's margin: the sizes take turns and their medians are compared.
+#include "BenchMedian.h"
 #include "BenchWav.h"
 
 #include "modules/Audio/TBassAudioModule.h"
@@ -38,6 +44,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -177,45 +185,81 @@ void BM_CartStartLatency(benchmark::State& ioState) {
 }
 BENCHMARK(BM_CartStartLatency)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Loads a page of iWidth x iHeight carts until every one rests stopped, each round timed.
-void LoadPageRounds(benchmark::State& ioState, int iWidth, int iHeight, int iSeconds) {
-  TCartwallPlayout cartwall(iWidth, iHeight);
-  const QString page = cartwall.PageFile(iWidth, iHeight);
+// Loads the page file until every cart rests stopped; the seconds it took, or -1 when it did not
+// within iSeconds.
+double TimedLoad(TCartwallPlayout& ioCartwall, const QString& iPage, int iSeconds) {
+  const std::int64_t start = Now();
+  ioCartwall.Cartwall->GetActivePage()->LoadFromFile(iPage);
+  if (!ioCartwall.WaitAllStopped(iSeconds)) return -1;
+  return double(Now() - start) / 1e9;
+}
+
+void ClearCarts(TCartwallPlayout& ioCartwall) {
+  ioCartwall.Cartwall->GetActivePage()->GetItems()->Clear();
+  WaitUntilMessagesIdle();
+}
+
+void BM_LoadPage(benchmark::State& ioState) {
+  TCartwallPlayout cartwall(10, 10);
+  const QString page = cartwall.PageFile(10, 10);
   double rssPerCart = 0;
   for (auto _ : ioState) {
     const long before = ResidentKilobytes();
-    const std::int64_t start = Now();
-    cartwall.Cartwall->GetActivePage()->LoadFromFile(page);
-    if (!cartwall.WaitAllStopped(iSeconds)) {
+    const double seconds = TimedLoad(cartwall, page, 2);
+    if (seconds < 0) {
       ioState.SkipWithError("the carts did not load");
       return;
     }
-    ioState.SetIterationTime(double(Now() - start) / 1e9);
+    ioState.SetIterationTime(seconds);
     // The allocator keeps what the carts of an earlier round freed: the first round tells.
-    rssPerCart = std::max(rssPerCart, double(ResidentKilobytes() - before) / (iWidth * iHeight));
+    rssPerCart = std::max(rssPerCart, double(ResidentKilobytes() - before) / 100);
     ioState.PauseTiming();
-    cartwall.Cartwall->GetActivePage()->GetItems()->Clear();
-    WaitUntilMessagesIdle();
+    ClearCarts(cartwall);
     ioState.ResumeTiming();
   }
   ioState.counters["rss_kb_per_cart"] = rssPerCart;
 }
-
-void BM_LoadPage(benchmark::State& ioState) {
-  LoadPageRounds(ioState, 10, 10, 2);
-}
 BENCHMARK(BM_LoadPage)->Name("BM_LoadPage/10x10")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCarts(benchmark::State& ioState) {
-  LoadPageRounds(ioState, int(ioState.range(0)), int(ioState.range(1)), 120);
+  const int rounds =
+      std::getenv("TREVALON_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("TREVALON_BENCH_ROUNDS"))) : 5;
+  struct TSize {
+    int Width;
+    int Height;
+    std::vector<double> Seconds;
+  };
+  TSize sizes[] = {{25, 10, {}}, {40, 25, {}}, {80, 50, {}}};
+  for (auto _ : ioState) {
+    for (int round = 0; round < rounds; ++round)
+      for (TSize& size : sizes) {
+        TCartwallPlayout cartwall(size.Width, size.Height);
+        const double seconds = TimedLoad(cartwall, cartwall.PageFile(size.Width, size.Height), 120);
+        if (seconds < 0) {
+          ioState.SkipWithError("the carts did not load");
+          return;
+        }
+        size.Seconds.push_back(seconds);
+        ClearCarts(cartwall);
+        std::fprintf(stderr, "round %d: %d carts %.3f s\n", round + 1, size.Width * size.Height, seconds);
+      }
+    ioState.SetIterationTime(Median(sizes[2].Seconds));
+  }
+  double ratioMax = 0;
+  int over = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const double ratio = sizes[2].Seconds[std::size_t(round)] / sizes[1].Seconds[std::size_t(round)];
+    ratioMax = std::max(ratioMax, ratio);
+    over += ratio > 5 ? 1 : 0;
+  }
+  ioState.counters["ms_250"] = Median(sizes[0].Seconds) * 1000;
+  ioState.counters["ms_1000"] = Median(sizes[1].Seconds) * 1000;
+  ioState.counters["ms_4000"] = Median(sizes[2].Seconds) * 1000;
+  ioState.counters["ratio"] = Median(sizes[2].Seconds) / Median(sizes[1].Seconds);
+  ioState.counters["ratio_max"] = ratioMax;
+  ioState.counters["rounds_over_5"] = over;
 }
-BENCHMARK(BM_LoadCarts)
-    ->Args({25, 10})
-    ->Args({40, 25})
-    ->Args({80, 50})
-    ->UseManualTime()
-    ->Iterations(2)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCarts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // No goal is set: the ratio is reported. Counters: "ms_list" and "ms_get" (medians),
 // "vs_get" (their ratio), "rows" (the rows of the list, the same as the answer's).
 #include "BenchHogs.h"
+#include "BenchMedian.h"
 #include "BenchSupport.h"
 #include "BenchWidgets.h"
 
@@ -42,13 +43,6 @@ constexpr int kFolders = 40;
 
 double Milliseconds(std::chrono::steady_clock::duration iDuration) {
   return std::chrono::duration<double, std::milli>(iDuration).count();
-}
-
-double Median(std::vector<double> iValues) {
-  if (iValues.empty()) return 0;
-  std::sort(iValues.begin(), iValues.end());
-  const std::size_t middle = iValues.size() / 2;
-  return iValues.size() % 2 != 0 ? iValues[middle] : (iValues[middle - 1] + iValues[middle]) / 2;
 }
 
 void Execute(ISQLConnection& iConnection, const QString& iSQL) {

@@ -15,6 +15,7 @@
 // the floor; on two cores, decoding ahead in parallel, at least 1.7 times faster than the floor, as
 // measured; output exactly 1,755 s.
 #include "BenchCore.h"
+#include "BenchMedian.h"
 
 #include "modules/Audio/TBassAudioModule.h"
 #include "modules/Core/TCoreModule.h"
@@ -254,13 +255,6 @@ QString LiquidsoapScript(const QString& iFolder, const QString& iOutput) {
                      .arg(iOutput)
                      .toUtf8());
   return path;
-}
-
-double Median(std::vector<double> iValues) {
-  if (iValues.empty()) return 0;
-  std::sort(iValues.begin(), iValues.end());
-  const std::size_t middle = iValues.size() / 2;
-  return iValues.size() % 2 ? iValues[middle] : (iValues[middle - 1] + iValues[middle]) / 2;
 }
 
 double LoadAverage() {

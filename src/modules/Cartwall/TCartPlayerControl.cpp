@@ -161,9 +161,9 @@ void TCartPlayerControl::LoadThreadProc(const std::vector<Ref<TCartPlayerControl
       }
     }
   }
-  // The slow part (the devices of every region of every mode, opening and probing the files, once
-  // per mode) holds no lock: a click on another cart, whatever the mode, never waits for these
-  // carts' files.
+  // The slow part (the devices of every region of every mode, a source of the file for each mode,
+  // the file's tags read by the first: TBassFileDataTags) holds no lock: a click on another cart,
+  // whatever the mode, never waits for these carts' files.
   for (TLoadResult& load : loads) {
     if (load.Cancelled() || !load.Error.isEmpty()) continue;
     try {
@@ -176,7 +176,8 @@ void TCartPlayerControl::LoadThreadProc(const std::vector<Ref<TCartPlayerControl
         load.Devices[mode] = config->GetPlaybackDevices(ModeDeviceName(load.Number, TCartMode(mode)));
       if (!load.Item) throw Exception(Translate("The cart has no item"));
       for (int mode = 0; mode < kModeCount; ++mode)
-        load.Controls[mode] = load.Player->BuildControl(TCartMode(mode), load.Devices[mode], load.EOFWarning);
+        load.Controls[mode] =
+            load.Player->BuildControl(TCartMode(mode), load.Item, load.Devices[mode], load.EOFWarning);
     } catch (const std::exception& failure) {
       for (Ref<ISourceControl>& control : load.Controls) control = nullptr;
       load.Error = CartErrorText(failure);
@@ -226,27 +227,22 @@ void TCartPlayerControl::StoreLoadResult(TLoadResult& ioLoad) {
     ApplyDeviceChange();
 }
 
-Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices,
-                                                     TTimeValue iEOFWarning) {
-  const Ref<IPlaylistItem> item = fItem->GetPlaylistItem();
-  if (!item) throw Exception(Translate("The cart has no item"));
+Ref<ISourceControl> TCartPlayerControl::BuildControl(TCartMode iMode, const Ref<IPlaylistItem>& iItem,
+                                                     const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning) {
+  // The EOF warning is given at the construction: set afterwards it places the item's cue data a
+  // second time.
   Ref<ISourceControl> control;
   switch (iMode) {
     case cmOnAir:
-      control = MakeRef<TOnAirSourceControl>(Instance(), item, iDevices);
+      control = MakeRef<TOnAirSourceControl>(Instance(), iItem, iDevices, iEOFWarning);
       break;
     case cmPFL:
-      control = MakeRef<TPFLSourceControl>(Instance(), item, iDevices);
+      control = MakeRef<TPFLSourceControl>(Instance(), iItem, iDevices, iEOFWarning);
       break;
     case cmVT:
-      control = MakeRef<TCartwallVTSourceControl>(Instance(), item, iDevices);
-      break;
+      return MakeRef<TCartwallVTSourceControl>(Instance(), iItem, iDevices, iEOFWarning);
   }
-  if (iMode != cmVT)
-    control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
-  // Here, before the store: the warning places its marker anew on the item's cue data, work that
-  // would otherwise hold the lock every cart shares.
-  control->SetEOFWarning(iEOFWarning);
+  control->SetOptions(control->GetOptions() + TSourceControlOptions{scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
   return control;
 }
 

@@ -91,7 +91,9 @@ private:
   // The device assignment of a cart number's mode.
   static QString ModeDeviceName(int iNumber, TCartMode iMode);
   TPlaybackDeviceArray ModeDevices(TCartMode iMode);
-  Ref<ISourceControl> BuildControl(TCartMode iMode, const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning);
+  // Of the item read under the lock: the cart's own lock is the one every cart shares.
+  Ref<ISourceControl> BuildControl(TCartMode iMode, const Ref<IPlaylistItem>& iItem,
+                                   const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning);
   void ObserveControl(const Ref<ISourceControl>& iControl);
   void SetState(TPlayerState iValue);
   bool IsLoaded() const;

@@ -8,8 +8,8 @@ const TInstanceObjectClass& TCartwallVTSourceControl::ClassInfo() {
 
 TCartwallVTSourceControl::TCartwallVTSourceControl(const Ref<IInstanceData>& iInstance,
                                                    const Ref<IPlaylistItem>& iItem,
-                                                   const TPlaybackDeviceArray& iDevices)
-    : TBaseSourceControl(iInstance, iItem, iDevices) {
+                                                   const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning)
+    : TBaseSourceControl(iInstance, iItem, iDevices, iEOFWarning) {
   InitOptions({scoAutoFadeOut, scoAutoCueOut, scoAutoRewind});
 }
 

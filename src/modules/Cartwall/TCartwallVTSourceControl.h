@@ -10,6 +10,6 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   TCartwallVTSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                           const TPlaybackDeviceArray& iDevices);
+                           const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning = 0);
   ~TCartwallVTSourceControl() override;
 };

@@ -29,8 +29,9 @@ const TInstanceObjectClass& TBaseSourceControl::ClassInfo() {
 }
 
 TBaseSourceControl::TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                                       const TPlaybackDeviceArray& iDevices)
+                                       const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning)
     : TUpdateObject(iInstance), fItem(iItem) {
+  fEOFWarning = iEOFWarning;
   TakeSource(fItem->BuildSource(iDevices));
 }
 

@@ -21,8 +21,9 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   // Builds the item's source on the devices; a failure to build raises and leaves no control.
+  // iEOFWarning: as SetEOFWarning, given here so that the item's settings are applied once.
   TBaseSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                     const TPlaybackDeviceArray& iDevices);
+                     const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning = 0);
   // Plays the entries of a multi-playlist in iRegions as one source built by iDevice, for a silence
   // item of its own that takes the source's duration (the mix editor's pre-listening). The region
   // devices are accepted for the callers' sake and not used.

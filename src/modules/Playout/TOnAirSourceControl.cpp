@@ -14,8 +14,8 @@ const TInstanceObjectClass& TOnAirSourceControl::ClassInfo() {
 }
 
 TOnAirSourceControl::TOnAirSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                                         const TPlaybackDeviceArray& iDevices)
-    : TBaseSourceControl(iInstance, iItem, iDevices) {
+                                         const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning)
+    : TBaseSourceControl(iInstance, iItem, iDevices, iEOFWarning) {
   InitOptions({scoAutoCueOut, scoWorkActionLists});
 }
 

@@ -12,7 +12,7 @@ public:
   const TInstanceObjectClass& ClassType() const override { return ClassInfo(); }
 
   TOnAirSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                      const TPlaybackDeviceArray& iDevices);
+                      const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning = 0);
   // Over a multi-playlist (see TBaseSourceControl).
   TOnAirSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IMultiPlaylist>& iItems,
                       const TByteSet& iRegions, const Ref<IPlaybackDevice>& iDevice,

@@ -10,8 +10,8 @@ const TInstanceObjectClass& TPFLSourceControl::ClassInfo() {
 }
 
 TPFLSourceControl::TPFLSourceControl(const Ref<IInstanceData>& iInstance, const Ref<IPlaylistItem>& iItem,
-                                     const TPlaybackDeviceArray& iDevices)
-    : TBaseSourceControl(iInstance, iItem, iDevices) {
+                                     const TPlaybackDeviceArray& iDevices, TTimeValue iEOFWarning)
+    : TBaseSourceControl(iInstance, iItem, iDevices, iEOFWarning) {
   InitOptions({scoAutoCueOut, scoAutoRewind});
 }
 
