@@ -211,6 +211,7 @@ void TCartPlayerControl::StoreLoadResult(TLoadResult& ioLoad) {
   }
   // The devices are moved, not copied: an array holds a device for every region, each copy a
   // count taken on every one of them, under the lock every cart shares.
+  fDevicesNumber = ioLoad.Number;
   for (int mode = 0; mode < kModeCount; ++mode) {
     fLastDevices[mode] = std::move(ioLoad.Devices[mode]);
     fControls[mode] = std::move(ioLoad.Controls[mode]);
@@ -328,6 +329,8 @@ void TCartPlayerControl::ApplyLogging() {
 
 void TCartPlayerControl::ApplyDeviceChange() {
   if (!IsLoaded() || !Instance()->GetDeviceConfig()) return;
+  const int number = fItem->GetIndex();
+  bool failed = false;
   for (int mode = 0; mode < kModeCount; ++mode) {
     const TPlaybackDeviceArray devices = ModeDevices(TCartMode(mode));
     if (SamePlaybackDeviceArrays(devices, fLastDevices[mode])) continue;
@@ -335,6 +338,7 @@ void TCartPlayerControl::ApplyDeviceChange() {
     if (!control) continue;
     const Ref<IAudioSource> source = control->GetSource();
     if (!source->CanChangeDevices(devices)) {
+      failed = true;
       Instance()->GetLogger()->SystemLog(
           lcWarning, QStringLiteral("Unable to change cart player device, devices are not compatible"), false);
       continue;
@@ -343,11 +347,13 @@ void TCartPlayerControl::ApplyDeviceChange() {
       source->ChangeDevices(devices);
       fLastDevices[mode] = devices;
     } catch (const std::exception& failure) {
+      failed = true;
       Instance()->GetLogger()->SystemLog(
           lcWarning, FormatText(QStringLiteral("Unable to change cart player device: %s"), {CartErrorText(failure)}),
           false);
     }
   }
+  fDevicesNumber = failed ? -1 : number;
 }
 
 void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
@@ -368,7 +374,9 @@ void TCartPlayerControl::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     AddChanged(kChangedPlaylistItem);
   } else if (type == kCartwallItemChange) {
     const std::uint32_t bits = iMessage->GetData(0).toUInt();
-    if (bits & TBaseCartwallItem::kChangedIndex) ApplyDeviceChange();
+    // The first numbering of a page reaches every cart, most of them loaded with their number's
+    // devices already (the store read them anew where the number had changed meanwhile).
+    if ((bits & TBaseCartwallItem::kChangedIndex) && fItem->GetIndex() != fDevicesNumber) ApplyDeviceChange();
     if (bits & TBaseCartwallItem::kChangedOptions) ApplyLogging();
   } else if (type == QLatin1String("AUDIODEVICECONFIG_CHANGE")) {
     ApplyDeviceChange();

@@ -113,6 +113,8 @@ private:
   float fVolume = 0;
   Ref<ISourceControl> fControls[kModeCount];
   TPlaybackDeviceArray fLastDevices[kModeCount];
+  // The cart number fLastDevices are those of; -1 when a mode's source could not move to them.
+  int fDevicesNumber = -1;
   TTimeValue fEOFWarning = 0;
   QString fErrorMessage;
 };
