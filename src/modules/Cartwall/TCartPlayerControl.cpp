@@ -209,9 +209,9 @@ void TCartPlayerControl::StoreLoadResult(TLoadResult& ioLoad) {
     SetState(psError);
     return;
   }
+  fDevicesNumber = ioLoad.Number;
   // The devices are moved, not copied: an array holds a device for every region, each copy a
   // count taken on every one of them, under the lock every cart shares.
-  fDevicesNumber = ioLoad.Number;
   for (int mode = 0; mode < kModeCount; ++mode) {
     fLastDevices[mode] = std::move(ioLoad.Devices[mode]);
     fControls[mode] = std::move(ioLoad.Controls[mode]);
