@@ -45,6 +45,17 @@ void DrawCenteredText(QPainter& ioPainter, const QRect& iRect, const QString& iT
   ioPainter.drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, iText);
 }
 
+QFont FontFittingRect(const QFont& iFont, const QRect& iRect, int iFlags, const QString& iText,
+                      int iSmallestPointSize) {
+  QFont font = iFont;
+  const auto fits = [&] {
+    const QRect needed = QFontMetrics(font).boundingRect(iRect, iFlags, iText);
+    return needed.width() <= iRect.width() && needed.height() <= iRect.height();
+  };
+  for (int size = font.pointSize(); size > iSmallestPointSize && !fits();) font.setPointSize(--size);
+  return font;
+}
+
 void DrawTextOutlined(QPainter& ioPainter, int iX, int iY, const QString& iText) {
   QPainterPath path;
   path.addText(iX, iY + QFontMetrics(ioPainter.font()).ascent(), ioPainter.font(), iText);

@@ -25,6 +25,11 @@ QFont ToQFont(const TFontSettings& iFont);
 void DrawCenteredText(QPainter& ioPainter, const QRect& iRect, const QString& iText);
 // The text as an outline in the painter's pen filled with its brush, its top left at (x, y).
 void DrawTextOutlined(QPainter& ioPainter, int iX, int iY, const QString& iText);
+// The font made smaller, a point at a time down to the smallest size, until the text drawn with
+// the flags (Qt::TextWordWrap and the like) fits the rectangle; the font itself if it fits.
+QFont FontFittingRect(const QFont& iFont, const QRect& iRect, int iFlags, const QString& iText,
+                      int iSmallestPointSize = 6);
+void DrawTextOutlined(QPainter& ioPainter, int iX, int iY, const QString& iText);
 
 // Enables or disables the control and shows its text black or grey accordingly.
 void EnableControlWithFont(QWidget& ioControl, bool iEnabled);

@@ -112,8 +112,11 @@ void TALButton::paintEvent(QPaintEvent*) {
     painter.drawImage(glyphRect, glyph);
   }
   if (fShowCaption && !text().isEmpty()) {
+    // A caption that outgrows its button (a count of 100,000 items, say) is drawn smaller, not cut.
+    constexpr int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    painter.setFont(FontFittingRect(font(), content, flags, text()));
     painter.setPen(ToQColor(fFont.Color));
-    painter.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
+    painter.drawText(content, flags, text());
   }
 }
 

@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 namespace {
@@ -22,9 +22,9 @@ constexpr int kBadgeSize = 16;
 QFont ConfiguredFont(IConfiguration& iConfig, const QString& iText) {
   QFont font(QStringLiteral("Arial"));
   font.setBold(true);
-  int size = 11;
-  font.setPointSize(size);
-  while (size >= 6 && QFontMetrics(font).horizontalAdvance(iText) > kBadgeSize) font.setPointSize(--size);
+  font.setPointSize(11);
+  // Only the width is bounded: the badge's text may reach beyond its height.
+  font = FontFittingRect(font, QRect(0, 0, kBadgeSize, 4 * kBadgeSize), 0, iText, 5);
   TFontSettings settings{font.family(), font.pointSize(), 1, clBlack};
   iConfig.ReadFont(QStringLiteral("gui"), QStringLiteral("Instance"), QStringLiteral("Icon"), settings);
   font.setFamily(settings.Name);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -314,4 +315,27 @@ TEST(MenuToolsGui, TextsAndColours) {
   EXPECT_NEAR(GetPerceivedBrightness(RGBToColor(0, 0, 255)), 255 * std::sqrt(0.114), 0.01);
   EXPECT_EQ(ScaleColorBrightness(RGBToColor(100, 100, 100), 2.0f), RGBToColor(200, 200, 200));
   EXPECT_EQ(ScaleColorBrightness(RGBToColor(200, 200, 200), 10.0f), RGBToColor(255, 255, 255));
+}
+
+TEST(DrawingToolsGui, AFontShrinksUntilItsTextFitsAndNoFurtherThanTheSmallestSize) {
+  QFont font;
+  font.setPointSize(14);
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  const QString count = QStringLiteral("100000 / 03:46:40");
+  const QRect wide(0, 0, 400, 60);
+  EXPECT_EQ(FontFittingRect(font, wide, flags, count).pointSize(), 14);
+
+  const QRect width = QFontMetrics(font).boundingRect(wide, flags, count);
+  const QRect narrow(0, 0, width.width() * 2 / 3, QFontMetrics(font).height());
+  const QFont fitted = FontFittingRect(font, narrow, flags, count);
+  EXPECT_LT(fitted.pointSize(), 14);
+  const QRect needed = QFontMetrics(fitted).boundingRect(narrow, flags, count);
+  EXPECT_LE(needed.width(), narrow.width());
+  EXPECT_LE(needed.height(), narrow.height());
+  QFont larger = fitted;
+  larger.setPointSize(fitted.pointSize() + 1);
+  const QRect tooLarge = QFontMetrics(larger).boundingRect(narrow, flags, count);
+  EXPECT_TRUE(tooLarge.width() > narrow.width() || tooLarge.height() > narrow.height());
+
+  EXPECT_EQ(FontFittingRect(font, QRect(0, 0, 4, 4), flags, count, 7).pointSize(), 7);
 }
