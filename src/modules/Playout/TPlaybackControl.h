@@ -106,6 +106,10 @@ public:
     // A copy of Loaded with items of its own, already sharing the control's lock: it becomes the
     // base content as it is.
     Ref<IPlaylist> Base;
+    // Of Loaded's saved form, which the control holds once it took Loaded over: the control's own
+    // digest goes on from it, and it is the base's digest.
+    std::shared_ptr<TPlaylistContentDigest> Digest;
+    QString DigestText;
   };
   TDefaultContent ReadDefaultContent();
   void TakeDefaultContent(const TDefaultContent& iContent);

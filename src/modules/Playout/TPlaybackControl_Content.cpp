@@ -71,7 +71,10 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const Ref<IPlaylist> base = CreatePlaylist(Instance());
   base->AssignCopy(Ref<ISerializable>(loaded));
   base->SetSharedLock(Mutex());
-  return {loaded, base};
+  // Every entry serialised here, beside, instead of under the control's lock at the take-over.
+  const auto digest = std::make_shared<TPlaylistContentDigest>();
+  const QString digestText = digest->Of(*loaded);
+  return {loaded, base, digest, digestText};
 }
 
 void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
@@ -82,11 +85,13 @@ void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
   // The copy made beside is the base itself: assigned to the base object it was a second adding
-  // of every entry on this thread (half the take-over). The list holds the base's saved form now:
-  // its digest is the base's, and the check after each pass goes on from it with the entries
-  // changed since. The base's own digest was one more pass serialising every entry.
+  // of every entry on this thread (half the take-over). The list holds the base's saved form now,
+  // which was digested beside: that digest is the base's, and the check after each pass goes on
+  // from it with the entries changed since (the list's own digest here serialised every entry
+  // once more on this thread).
   fContentInfo->TakeBaseContent(iContent.Base);
-  BaseReplaced(fContentDigest.Of(static_cast<IPlaylist&>(*this)), true);
+  fContentDigest.Continue(static_cast<IPlaylist&>(*this), *iContent.Digest);
+  BaseReplaced(iContent.DigestText, true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {
