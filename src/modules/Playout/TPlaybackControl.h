@@ -106,8 +106,8 @@ public:
     // A copy of Loaded with items of its own, already sharing the control's lock: it becomes the
     // base content as it is.
     Ref<IPlaylist> Base;
-    // Of Loaded's saved form, which the control holds once it took Loaded over: the control's own
-    // digest goes on from it, and it is the base's digest.
+    // Of the base's saved form, Loaded's, which the control holds once it took Loaded over: the
+    // control's own digest goes on from it.
     std::shared_ptr<TPlaylistContentDigest> Digest;
     QString DigestText;
   };

@@ -70,10 +70,12 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   // take-over hands it over without a pass over its entries.
   const Ref<IPlaylist> base = CreatePlaylist(Instance());
   base->AssignCopy(Ref<ISerializable>(loaded));
-  base->SetSharedLock(Mutex());
-  // Every entry serialised here, beside, instead of under the control's lock at the take-over.
+  // Every entry serialised here, beside, instead of under the control's lock at the take-over; of
+  // the base, whose entries stay as they are (the entries of Loaded go to the control, and a digest
+  // of Loaded would leave them reporting to it until it is freed).
   const auto digest = std::make_shared<TPlaylistContentDigest>();
-  const QString digestText = digest->Of(*loaded);
+  const QString digestText = digest->Of(*base);
+  base->SetSharedLock(Mutex());
   return {loaded, base, digest, digestText};
 }
 

@@ -12,6 +12,7 @@
 #include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Instance/PlaylistImporters.h"
 #include "Classes/Objects/TRecordingObserver.h"
+#include "Classes/Objects/TUpdateGuard.h"
 #include "Classes/Serialization/TSerializableObject.h"
 
 #include <QFile>
@@ -102,8 +103,10 @@ TEST_F(PlaybackContent, TheDefaultPlaylistTakenOverIsItsFileAndItsBaseEntryForEn
   };
   const std::vector<TCase> cases = {
       {"none", [](IPlaybackControl&) {}, false},
+      // In one update: a pass between the two would note the modification, which stays.
       {"title changed and back",
        [](IPlaybackControl& ioControl) {
+         TUpdateGuard guard(ioControl);
          ioControl.GetItem(1)->SetTitle("X");
          ioControl.GetItem(1)->SetTitle("B");
        },
