@@ -47,23 +47,44 @@ QByteArray EntryDigest(const Ref<ISerializable>& iItem, const Ref<ISerializableL
 
 }  // namespace
 
-QByteArray TPlaylistContentDigest::EntryPart(IPlaylist& iPlaylist, int iIndex) {
+QByteArray TPlaylistContentDigest::EntryPart(IPlaylist& iPlaylist, int iIndex, const QByteArray* iKnown) {
   const Ref<ISerializable> item = iPlaylist.GetSerializableListItem(iIndex);
   const Ref<ISerializableListMetadata> metadata = iPlaylist.GetSerializableListMetadata(iIndex);
   const Ref<IUpdateObject> itemState = Supports<IUpdateObject>(item);
   const Ref<IUpdateObject> metadataState = Supports<IUpdateObject>(metadata);
-  if (!itemState || (metadata && !metadataState)) return EntryDigest(item, metadata);
+  if (!itemState || (metadata && !metadataState)) return iKnown ? *iKnown : EntryDigest(item, metadata);
   const std::int64_t metadataID = metadataState ? metadataState->GetObjectID() : 0;
   const int itemUpdates = itemState->GetUpdateState();
   const int metadataUpdates = metadataState ? metadataState->GetUpdateState() : 0;
   const auto [found, added] = fEntries.try_emplace(itemState->GetObjectID());
   TEntry& entry = found->second;
-  if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
-      entry.MetadataState != metadataUpdates) {
+  if (iKnown) {
+    entry = {metadataID, itemUpdates, metadataUpdates, *iKnown, 0};
+  } else if (added || entry.MetadataID != metadataID || entry.ItemState != itemUpdates ||
+             entry.MetadataState != metadataUpdates) {
     entry = {metadataID, itemUpdates, metadataUpdates, EntryDigest(item, metadata), 0};
   }
   entry.Seen = fCalls;
   return entry.Digest;
+}
+
+void TPlaylistContentDigest::Continue(IPlaylist& iPlaylist, const TPlaylistContentDigest& iSameContent) {
+  const int count = iPlaylist.GetCount();
+  const qsizetype partSize = QCryptographicHash::hashLength(QCryptographicHash::Md5);
+  if (iSameContent.fParts.size() != count * partSize) {
+    Of(iPlaylist);
+    return;
+  }
+  ++fCalls;
+  fEntries.clear();
+  fParts = iSameContent.fParts;
+  fPartsDigest = iSameContent.fPartsDigest;
+  for (int i = 0; i < count; ++i) {
+    const QByteArray part = fParts.mid(i * partSize, partSize);
+    EntryPart(iPlaylist, i, &part);
+  }
+  // From here the list reports the entries that change, as after a first call.
+  if (auto* playlist = dynamic_cast<TPlaylist*>(&iPlaylist)) playlist->TakeContentChanges(fChanged);
 }
 
 QString TPlaylistContentDigest::Of(IPlaylist& iPlaylist) {

@@ -22,6 +22,12 @@ class IPlaylist;
 class TPlaylistContentDigest {
 public:
   QString Of(IPlaylist& iPlaylist);
+  // Goes on with iPlaylist, which holds the saved form that iSameContent's last call read (of
+  // another list, entry by entry): its parts are taken over under iPlaylist's entries, without
+  // serialising any entry again, and the next call looks only at what changed since. A list read
+  // on a thread of its own and taken over by a playout's playlist is digested there, not under the
+  // playlist's lock.
+  void Continue(IPlaylist& iPlaylist, const TPlaylistContentDigest& iSameContent);
 
 private:
   struct TEntry {
@@ -32,8 +38,9 @@ private:
     std::uint64_t Seen = 0;
   };
 
-  // The part of entry iIndex, serialised again only when its item or metadata changed.
-  QByteArray EntryPart(IPlaylist& iPlaylist, int iIndex);
+  // The part of entry iIndex, serialised again only when its item or metadata changed; with
+  // iKnown, that part is taken as it is.
+  QByteArray EntryPart(IPlaylist& iPlaylist, int iIndex, const QByteArray* iKnown = nullptr);
 
   // Kept across calls (a map made anew at every call cost an allocation per entry per pass).
   std::unordered_map<std::int64_t, TEntry> fEntries;

@@ -17,7 +17,9 @@ public:
 
   virtual Ref<IPlaylistContentProvider> GetProvider() = 0;
   virtual void SetProvider(const Ref<IPlaylistContentProvider>& iValue) = 0;
-  // Objects that live as long as the content info; their content is replaced on load and save.
+  // The version info lives as long as the content info, its content replaced on load and save;
+  // so does the base content's, except at the take-over of the default playlist, which hands over
+  // the copy it made as a new base object (ask for the base again after a load).
   virtual Ref<IPlaylist> GetBaseContent() = 0;
   virtual Ref<IPlaylistVersionInfo> GetBaseVersionInfo() = 0;
   virtual TPlaylistContentStatusFlags GetStatusFlags() = 0;

@@ -56,9 +56,8 @@ TPlaybackControl::TPlaybackControl(const Ref<IInstanceData>& iInstance, int iInd
   fToRecycleBin->SetSharedLock(Mutex());
   fNextItems = CreatePlaylist(iInstance);
   fNextItems->SetSharedLock(Mutex());
-  const Ref<TPlaylistContentInfo> contentInfo = MakeRef<TPlaylistContentInfo>(iInstance);
-  contentInfo->SetSharedLock(Mutex());
-  fContentInfo = contentInfo;
+  fContentInfo = MakeRef<TPlaylistContentInfo>(iInstance);
+  fContentInfo->SetSharedLock(Mutex());
   fUnique = true;
   fUseItemsIndex = true;
   const TPlaybackDeviceArray firstDevices =

@@ -2,6 +2,7 @@
 
 #include "modules/Playout/IPlaylistContentInfo.h"
 #include "modules/Playout/TOwnedPlayer.h"
+#include "modules/Playout/TPlaylistContentInfo.h"
 #include "modules/Playout/TPlaylistFileReader.h"
 #include "Actions/IPlaybackControl.h"
 #include "Playlist/TPlaylist.h"
@@ -82,7 +83,7 @@ public:
   void AutomationStop() override;
   Ref<ISourceControl> GetSourceControl(int iIndex) override;
   Ref<IPlaybackControlItemMetadata> GetActivePlaylistItemMetadata(int iIndex) override;
-  Ref<IPlaylistContentInfo> GetContentInfo() override { return fContentInfo; }
+  Ref<IPlaylistContentInfo> GetContentInfo() override { return Ref<IPlaylistContentInfo>(fContentInfo); }
   QString GetCurrentPlaylistFilename() override;
   Ref<IPlaylist> GetNextItems() override;
   void ContentNew() override;
@@ -102,8 +103,13 @@ public:
   // control's lock, on any thread; TakeDefaultContent takes what was read over in one update.
   struct TDefaultContent {
     Ref<IPlaylist> Loaded;
-    // A copy of Loaded with items of its own.
+    // A copy of Loaded with items of its own, already sharing the control's lock: it becomes the
+    // base content as it is.
     Ref<IPlaylist> Base;
+    // Of the base's saved form, Loaded's, which the control holds once it took Loaded over: the
+    // control's own digest goes on from it.
+    std::shared_ptr<TPlaylistContentDigest> Digest;
+    QString DigestText;
   };
   TDefaultContent ReadDefaultContent();
   void TakeDefaultContent(const TDefaultContent& iContent);
@@ -282,8 +288,8 @@ private:
 
   // Content (TPlaybackControl_Content.cpp).
   void Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo);
-  // With the digest of iContent's saved form (TPlaylistContentDigest) taken before.
-  void Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo);
+  // What follows a new base content: iDigest is its saved form's (TPlaylistContentDigest).
+  void BaseReplaced(const QString& iDigest, bool iClearVersionInfo);
 
   Ref<IPlaylist> fToRecycleBin;
   std::vector<std::unique_ptr<TOwnedPlayer>> fPlayers;
@@ -306,7 +312,7 @@ private:
   bool fPlaylistEmptySent = false;
   bool fEmbeddedPlaylistsCheck = false;
   QString fFirstPlayerDeviceID;
-  Ref<IPlaylistContentInfo> fContentInfo;
+  Ref<TPlaylistContentInfo> fContentInfo;
   // The digest of the base content's saved form, which every pass compares with the playlist's
   // own to tell a local modification.
   QString fBaseContentHash;

@@ -41,14 +41,14 @@ QString TPlaybackControl::GetCurrentPlaylistFilename() {
 }
 
 void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, bool iClearVersionInfo) {
-  Rebase(iContent, QString(), iClearVersionInfo);
-}
-
-void TPlaybackControl::Rebase(const Ref<IPlaylist>& iContent, const QString& iDigest, bool iClearVersionInfo) {
   const Ref<IPlaylist> base = fContentInfo->GetBaseContent();
   base->Assign(iContent);
+  BaseReplaced(fBaseContentDigest.Of(*base), iClearVersionInfo);
+}
+
+void TPlaybackControl::BaseReplaced(const QString& iDigest, bool iClearVersionInfo) {
   if (iClearVersionInfo) fContentInfo->GetBaseVersionInfo()->Clear();
-  fBaseContentHash = iDigest.isEmpty() ? fBaseContentDigest.Of(*base) : iDigest;
+  fBaseContentHash = iDigest;
   fContentInfo->SetStatusFlags(fContentInfo->GetStatusFlags() - TPlaylistContentStatusFlags{pcsfModifiedLocally});
 }
 
@@ -66,10 +66,17 @@ TPlaybackControl::TDefaultContent TPlaybackControl::ReadDefaultContent() {
   const QString filename = DefaultPlaylistFilename();
   if (QFile::exists(filename)) LoadPlaylistFromFile(Instance(), loaded, filename);
   // Copied straight from the entries: a copy through the stored form, saved and loaded again, was
-  // a sixth of the start.
+  // a sixth of the start. It takes the lock it will share as the base content here, so that the
+  // take-over hands it over without a pass over its entries.
   const Ref<IPlaylist> base = CreatePlaylist(Instance());
   base->AssignCopy(Ref<ISerializable>(loaded));
-  return {loaded, base};
+  // Every entry serialised here, beside, instead of under the control's lock at the take-over; of
+  // the base, whose entries stay as they are (the entries of Loaded go to the control, and a digest
+  // of Loaded would leave them reporting to it until it is freed).
+  const auto digest = std::make_shared<TPlaylistContentDigest>();
+  const QString digestText = digest->Of(*base);
+  base->SetSharedLock(Mutex());
+  return {loaded, base, digest, digestText};
 }
 
 void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
@@ -79,10 +86,14 @@ void TPlaybackControl::TakeDefaultContent(const TDefaultContent& iContent) {
   TUpdateGuard guard(*this);
   Assign(iContent.Loaded);
   fContentInfo->SetProvider(MakeRef<TUntitledPlaylistContentProvider>(Instance()));
-  // The list holds the base's saved form now: its digest is the base's, and the check after each
-  // pass goes on from it with the entries changed since. The base's own digest was one more pass
-  // serialising every entry.
-  Rebase(iContent.Base, fContentDigest.Of(static_cast<IPlaylist&>(*this)), true);
+  // The copy made beside is the base itself: assigned to the base object it was a second adding
+  // of every entry on this thread (half the take-over). The list holds the base's saved form now,
+  // which was digested beside: that digest is the base's, and the check after each pass goes on
+  // from it with the entries changed since (the list's own digest here serialised every entry
+  // once more on this thread).
+  fContentInfo->TakeBaseContent(iContent.Base);
+  fContentDigest.Continue(static_cast<IPlaylist&>(*this), *iContent.Digest);
+  BaseReplaced(iContent.DigestText, true);
 }
 
 void TPlaybackControl::ContentLoadFile(const QString& iFilename, const Ref<IPlaylistImporter>& iImporter) {

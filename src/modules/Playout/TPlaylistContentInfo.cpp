@@ -4,6 +4,8 @@
 #include "modules/Playout/TUntitledPlaylistContentProvider.h"
 #include "Playlist/IPlaylist.h"
 #include "Playlist/PlaylistFactory.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/Serialization/TSerializableObject.h"
 
 const TInstanceObjectClass& TPlaylistContentInfo::ClassInfo() {
   static const auto info = TInstanceObjectClass::Declare<TPlaylistContentInfo, TUpdateObject>(
@@ -25,4 +27,10 @@ void TPlaylistContentInfo::SetMutex(const Ref<IMutex>& iMutex) {
   TUpdateObject::SetMutex(iMutex);
   fBaseContent->SetSharedLock(iMutex);
   fBaseVersionInfo->SetSharedLock(iMutex);
+}
+
+void TPlaylistContentInfo::TakeBaseContent(const Ref<IPlaylist>& iContent) {
+  TUpdateGuard guard(*this);
+  if (iContent->GetImplementor()->Mutex() != Mutex()) iContent->SetSharedLock(Mutex());
+  fBaseContent = iContent;
 }

@@ -18,17 +18,23 @@ public:
   Ref<IPlaylistContentProvider> GetProvider() override { return ReadLocked(fProvider); }
   // A different provider object (compared as references) marks every change bit.
   void SetProvider(const Ref<IPlaylistContentProvider>& iValue) override { SetFieldDefault(fProvider, iValue); }
-  Ref<IPlaylist> GetBaseContent() override { return fBaseContent; }
+  Ref<IPlaylist> GetBaseContent() override { return ReadLocked(fBaseContent); }
   Ref<IPlaylistVersionInfo> GetBaseVersionInfo() override { return fBaseVersionInfo; }
   TPlaylistContentStatusFlags GetStatusFlags() override { return ReadLocked(fStatusFlags); }
   void SetStatusFlags(const TPlaylistContentStatusFlags& iValue) override { SetFieldDefault(fStatusFlags, iValue); }
+
+  // Beyond the interface. Makes iContent the base content, handed over as it is: a copy made
+  // beside (the default playlist's, read on a thread of its own) is not copied again, entry by
+  // entry, on the thread that takes it over. iContent comes to share the content info's lock; one
+  // that shares it already is not walked again.
+  void TakeBaseContent(const Ref<IPlaylist>& iContent);
 
 protected:
   void SetMutex(const Ref<IMutex>& iMutex) override;
 
 private:
   Ref<IPlaylistContentProvider> fProvider;
-  const Ref<IPlaylist> fBaseContent;
+  Ref<IPlaylist> fBaseContent;
   const Ref<IPlaylistVersionInfo> fBaseVersionInfo;
   TPlaylistContentStatusFlags fStatusFlags;
 };

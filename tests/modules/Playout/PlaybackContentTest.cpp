@@ -9,10 +9,16 @@
 #include "Playlist/PlaylistFactory.h"
 #include "Playlist/PlaylistFileOperations.h"
 #include "Classes/Base/EInterfaceCastError.h"
+#include "Classes/Formats/IPersistentStorage.h"
 #include "Classes/Instance/PlaylistImporters.h"
 #include "Classes/Objects/TRecordingObserver.h"
+#include "Classes/Objects/TUpdateGuard.h"
+#include "Classes/Serialization/TSerializableObject.h"
 
 #include <QFile>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +89,47 @@ TEST_F(PlaybackContent, TheDefaultPlaylistBecomesModifiedWhenAnEntryChanges) {
   fControl->ContentLoadDefault();
   EXPECT_FALSE(Modified());
   EXPECT_EQ(Items(), QStringList({"A", "B", "C"}));
+}
+
+// The default playlist read beside is taken over with its base copy and its digest as they were
+// made there: the list and the base each hold the file's saved form, the base has items of its own
+// and the control's lock, and the check after each pass goes on from the digest (an entry changed
+// and changed back is the file's again; every other change is a modification).
+TEST_F(PlaybackContent, TheDefaultPlaylistTakenOverIsItsFileAndItsBaseEntryForEntry) {
+  struct TCase {
+    const char* Edit;
+    std::function<void(IPlaybackControl&)> Apply;
+    bool Modified;
+  };
+  const std::vector<TCase> cases = {
+      {"none", [](IPlaybackControl&) {}, false},
+      // In one update: a pass between the two would note the modification, which stays.
+      {"title changed and back",
+       [](IPlaybackControl& ioControl) {
+         TUpdateGuard guard(ioControl);
+         ioControl.GetItem(1)->SetTitle("X");
+         ioControl.GetItem(1)->SetTitle("B");
+       },
+       false},
+      {"title changed", [](IPlaybackControl& ioControl) { ioControl.GetItem(2)->SetTitle("X"); }, true},
+      {"entry moved", [](IPlaybackControl& ioControl) { ioControl.Move(0, 2); }, true},
+      {"entry deleted", [](IPlaybackControl& ioControl) { ioControl.Delete(1); }, true},
+  };
+  for (const QString title : {"A", "B", "C"}) AddMusic(title);
+  fControl->ContentSaveDefault();
+  const QByteArray file = fControl->Save(0)->AsJSon(false, true).toUtf8();
+  for (const TCase& c : cases) {
+    fControl->ContentNew();
+    fControl->ContentLoadDefault();
+    const Ref<IPlaylist> base = fControl->GetContentInfo()->GetBaseContent();
+    EXPECT_EQ(fControl->Save(0)->AsJSon(false, true).toUtf8(), file) << c.Edit;
+    EXPECT_EQ(base->Save(0)->AsJSon(false, true).toUtf8(), file) << c.Edit;
+    EXPECT_EQ(base->GetImplementor()->Mutex(), fControl->Mutex()) << c.Edit;
+    for (int i = 0; i < base->GetCount(); ++i) EXPECT_NE(base->GetItem(i), fControl->GetItem(i)) << c.Edit << i;
+    EXPECT_FALSE(Modified()) << c.Edit;
+    c.Apply(*fControl);
+    EXPECT_EQ(Modified(), c.Modified) << c.Edit;
+  }
 }
 
 TEST_F(PlaybackContent, AListTakenOverRefusesEachItemItHoldsWhereverItStands) {

@@ -218,7 +218,9 @@ public:
 
   // Painting, used by the view's cell delegate.
   void PaintCell(QPainter& ioPainter, const QRect& iRect, bool iSelected, TListTreeNode& ioNode, int iColumn);
-  // The row's height, measured once until the row is read again.
+  // The row's height, measured once until the row is read again; the rows after it among its
+  // siblings that are still to be measured are measured with it, under one hold of the playlist's
+  // lock.
   int MeasureRow(TListTreeNode& ioNode);
   // The row's font of a category (its cached name, size, style and colour).
   const TPlaylistNodeFont& NodeFont(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);
@@ -271,6 +273,8 @@ private:
   void CreateColumns();
   // The widths of the time, duration, ramp and end columns from their measuring fonts, as made.
   void MeasureColumns();
+  // MeasureRow's work on one row, under the playlist's lock.
+  int MeasureRowHeld(TListTreeNode& ioNode);
   // The time column as the options show it, wide enough for a clock time in the duration font.
   void MeasureTimeColumn();
   void BuildHeaderMenu();

@@ -168,6 +168,25 @@ int TPlaybackTreeView::TextHeight(const TPlaylistNodeFont& iFont) {
 }
 
 int TPlaybackTreeView::MeasureRow(TListTreeNode& ioNode) {
+  if (const TPlaylistNodeData& data = PlaylistNodeData(ioNode); data.CacheValid && data.HeightValid) return data.Height;
+  // The tree lays all rows out by asking each for its height, top to bottom. Measured one at a
+  // time, each row took the playlist's lock several times and waited for every timing pass of the
+  // playback control that came in between: laying out the 100,000 rows of a default playlist held
+  // the window for seconds. The rows after it that are still to be measured are measured in the
+  // same hold, so a layout takes the lock about once.
+  TReadGuard guard(*fPlaybackControl);
+  const int height = MeasureRowHeld(ioNode);
+  if (ioNode.Parent) {
+    const auto& siblings = ioNode.Parent->Children;
+    for (std::size_t row = std::size_t(ioNode.Row()) + 1; row < siblings.size(); ++row) {
+      const TPlaylistNodeData& data = PlaylistNodeData(*siblings[row]);
+      if (!data.CacheValid || !data.HeightValid) MeasureRowHeld(*siblings[row]);
+    }
+  }
+  return height;
+}
+
+int TPlaybackTreeView::MeasureRowHeld(TListTreeNode& ioNode) {
   UpdateNodeCache(ioNode);
   TPlaylistNodeData& data = PlaylistNodeData(ioNode);
   if (data.HeightValid) return data.Height;

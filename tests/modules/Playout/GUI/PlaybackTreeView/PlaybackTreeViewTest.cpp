@@ -536,6 +536,62 @@ protected:
   QRect CellRect(TListTreeNode& ioNode, int iColumn) { return fView->visualRect(fView->Model().IndexOf(&ioNode, iColumn)); }
 };
 
+// The tree asks the rows for their heights top to bottom, and the first row asked measures the
+// rows after it in the same hold of the playlist's lock: each must get the height it has when
+// measured alone, also the rows whose height differs (a playing row's progress bar, an open
+// comment, an underrun row, a row inside a container).
+TEST_F(PlaybackTreePaintGui, RowsMeasuredWithTheFirstHaveTheHeightsEachHasAlone) {
+  Open();
+  const Ref<IPlaylistItem> playing = IndexItem("playing", 20);
+  const Ref<IPlaylistItem> commented = IndexItem("commented", 5);
+  commented->SetComment("Read the weather after this one");
+  const Ref<IPlaylistItem> late = FixedItem("late");
+  {
+    TUpdateGuard guard(Control());
+    for (const Ref<IPlaylistItem>& item : {playing, commented, Container("box", {"inner"}), late, IndexItem("plain", 5)})
+      Control().Add(item);
+  }
+  fView->SetOptions(fView->Options() + TPlaylistGUIOptions{plgoCommentButtons, plgoExpandComments});
+  StartAutomation();
+  ASSERT_EQ(Control().GetPlayer(0)->GetState(), psPlaying);
+  // Above the playing row, so that the rows measured with the first include it.
+  Control().Insert(0, IndexItem("top", 5));
+  Idle();
+  ASSERT_GT(UnderrunOf(late), 0);
+  fView->UpdateUnderrunRows();
+  Idle();
+  ASSERT_EQ(Rows(), (QStringList{"I top", "I playing", "I commented", "I box", "U late", "I late", "I plain"}));
+  std::vector<TListTreeNode*> rows;
+  for (auto& row : Root().Children) rows.push_back(row.get());
+  rows.push_back(Row("box/inner"));
+  // Each row as a row made anew holds it before it is read.
+  const auto forgetHeights = [&] {
+    for (TListTreeNode* row : rows) {
+      TPlaylistNodeData& data = PlaylistNodeData(*row);
+      data.CacheValid = data.HeightValid = false;
+      data.State = psEmpty;
+      data.InPlayer = -1;
+    }
+  };
+  forgetHeights();
+  std::vector<int> alone;
+  // From the last row up, so that each is the only one left to measure.
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) alone.insert(alone.begin(), fView->MeasureRow(**row));
+  forgetHeights();
+  fView->MeasureRow(*rows.front());
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    const TPlaylistNodeData& data = PlaylistNodeData(*rows[i]);
+    EXPECT_TRUE(data.HeightValid) << i;
+    EXPECT_EQ(data.Height, alone[i]) << i;
+  }
+  EXPECT_EQ(fView->MeasureRow(*rows.back()), alone.back());
+  // The rows do differ: the plain row is the shortest of its level.
+  const int plain = alone[6];
+  EXPECT_EQ(alone[0], plain);
+  for (const std::size_t taller : {1, 2, 4}) EXPECT_GT(alone[taller], plain) << taller;
+  EXPECT_LT(alone[7], plain);
+}
+
 TEST_F(PlaybackTreePaintGui, APlayingRowShowsItsPlayersBoxAndAProgressBarThatMoves) {
   Open();
   const Ref<IPlaylistItem> item = IndexItem("first", 20);
