@@ -218,9 +218,9 @@ public:
 
   // Painting, used by the view's cell delegate.
   void PaintCell(QPainter& ioPainter, const QRect& iRect, bool iSelected, TListTreeNode& ioNode, int iColumn);
-  // The row's height, measured once until the row is read again; the rows after it among its
-  // siblings that are still to be measured are measured with it, under one hold of the playlist's
-  // lock.
+  // The row's height, measured once until the row is read again; a run of the rows after it among
+  // its siblings that are still to be measured is measured with it, under one hold of the
+  // playlist's lock.
   int MeasureRow(TListTreeNode& ioNode);
   // The row's font of a category (its cached name, size, style and colour).
   const TPlaylistNodeFont& NodeFont(TListTreeNode& ioNode, TPlaylistFontCategory iCategory);

@@ -29,6 +29,8 @@
 #include <QStyleOptionButton>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace {
 
 // The icon of that name, or none when the store has no such icon.
@@ -173,12 +175,15 @@ int TPlaybackTreeView::MeasureRow(TListTreeNode& ioNode) {
   // time, each row took the playlist's lock several times and waited for every timing pass of the
   // playback control that came in between: laying out the 100,000 rows of a default playlist held
   // the window for seconds. The rows after it that are still to be measured are measured in the
-  // same hold, so a layout takes the lock about once.
+  // same hold, a bounded run of them (some 10 ms), so that the playback control never waits for a
+  // whole layout of a long playlist.
+  constexpr std::size_t kRowsPerHold = 2048;
   TReadGuard guard(*fPlaybackControl);
   const int height = MeasureRowHeld(ioNode);
   if (ioNode.Parent) {
     const auto& siblings = ioNode.Parent->Children;
-    for (std::size_t row = std::size_t(ioNode.Row()) + 1; row < siblings.size(); ++row) {
+    const std::size_t first = std::size_t(ioNode.Row()) + 1;
+    for (std::size_t row = first; row < std::min(siblings.size(), first + kRowsPerHold); ++row) {
       const TPlaylistNodeData& data = PlaylistNodeData(*siblings[row]);
       if (!data.CacheValid || !data.HeightValid) MeasureRowHeld(*siblings[row]);
     }
