@@ -710,19 +710,21 @@ int main(int argc, char** argv) {
              {"-s", pulse.Address(), "-d", "null", "--latency-msec=40", low});
         if (withLiquidsoap) peer(QStringLiteral("liquidsoap"), QStringLiteral("liquidsoap"), {liquidsoap});
       }
-      if (jack) {
-        TRemoteProgram program(QStringLiteral(TREVALON_PROGRAM), onJack, low, one.fileName(), jackEnvironment);
-        // Made after the program, so that it closes while the program's client is still there: the
-        // program ends on SIGTERM without closing its clients, and a close after that sometimes
-        // waited for good on the dummy server.
+      std::vector<std::pair<QString, QString>> jackCases;
+      if (jack) jackCases.emplace_back(QStringLiteral("jack"), QStringLiteral(TREVALON_PROGRAM));
+      if (const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE"); jack && !before.isEmpty())
+        jackCases.emplace_back(QStringLiteral("jack before"), before);
+      for (const auto& [name, programFile] : jackCases) {
+        TRemoteProgram program(programFile, onJack, low, one.fileName(), jackEnvironment);
         TJackRecorder ports(jack->Name(), 60);
-        if (!program.IsReady()) std::fprintf(stderr, "jack: the program did not serve: %s\n", qPrintable(program.Log()));
+        if (!program.IsReady())
+          std::fprintf(stderr, "%s: the program did not serve: %s\n", qPrintable(name), qPrintable(program.Log()));
         ports.Arm();
         const TStartLatency latency = MeasureStarts(
             program, [&] { ports.Arm(); }, [&] { return ports.SoundAt(); },
             [&] { return ports.QuietFor() > 300'000'000; });
-        results[QStringLiteral("jack player")].push_back(latency.Player);
-        results[QStringLiteral("jack cart")].push_back(latency.Cart);
+        results[name + QStringLiteral(" player")].push_back(latency.Player);
+        results[name + QStringLiteral(" cart")].push_back(latency.Cart);
       }
     }
     for (const auto& [name, values] : results) {
