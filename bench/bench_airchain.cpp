@@ -25,8 +25,8 @@
 // device's "BufferSize" (ms) into the station's configuration (unset: the default);
 // TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them);
 // TREVALON_BENCH_BEFORE names another build of the program that plays the same station on the same
-// sink in each round (column "before", and "pulse before" among the start latencies), so that a
-// change is measured side by side under one load;
+// sink in each round (column "before", and "pulse before" and "jack before" among the start
+// latencies), so that a change is measured side by side under one load;
 // TREVALON_BENCH_JACK=0 leaves out the JACK runs, TREVALON_BENCH_PULSE=0 the PulseAudio runs,
 // TREVALON_BENCH_SINK=0 the program's gap runs on the sink (ALSA's "default" device and paplay
 // stay), TREVALON_BENCH_LATENCY=0 the start latencies.
