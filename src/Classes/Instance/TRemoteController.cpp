@@ -9,6 +9,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDispatchThread.h"
+#include "Classes/Objects/TMessageCause.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
 
 #include <algorithm>
@@ -185,10 +186,14 @@ void TRemoteController::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("REMOTE_COMMAND")) {
     if (iMessage->GetDataCount() > 0) ExecuteCommand(iMessage->GetData(0).toString());
-  } else if (type == kRemoteCheckMessage) {
-    CheckCommand(iMessage->GetData(0).toString());
-  } else if (type == kRemoteSendMessage) {
-    for (int i = 0; i < iMessage->GetDataCount(); ++i) SendCommand(iMessage->GetData(i).toString());
+  } else if (type == kRemoteCheckMessage || type == kRemoteSendMessage) {
+    // What the commands and the check's warning cause is still caused by whoever sent the text (a
+    // background script is not called with what it caused itself).
+    const TMessageCauseScope cause(MessageCauseOf(iMessage.Get()));
+    if (type == kRemoteCheckMessage)
+      CheckCommand(iMessage->GetData(0).toString());
+    else
+      for (int i = 0; i < iMessage->GetDataCount(); ++i) SendCommand(iMessage->GetData(i).toString());
   } else if (type == kRemoteResumeMessage) {
     {
       std::lock_guard lock(fPendingMutex);
