@@ -25,8 +25,8 @@
 // device's "BufferSize" (ms) into the station's configuration (unset: the default);
 // TREVALON_BENCH_BUILD adds that many compile loops to the hogs (a build beside them);
 // TREVALON_BENCH_BEFORE names another build of the program that plays the same station on the same
-// sink in each round (column "before", and "pulse before" among the start latencies), so that a
-// change is measured side by side under one load;
+// sink in each round (column "before", and "pulse before" and "jack before" among the start
+// latencies), so that a change is measured side by side under one load;
 // TREVALON_BENCH_JACK=0 leaves out the JACK runs, TREVALON_BENCH_PULSE=0 the PulseAudio runs,
 // TREVALON_BENCH_SINK=0 the program's gap runs on the sink (ALSA's "default" device and paplay
 // stay), TREVALON_BENCH_LATENCY=0 the start latencies.
@@ -710,19 +710,21 @@ int main(int argc, char** argv) {
              {"-s", pulse.Address(), "-d", "null", "--latency-msec=40", low});
         if (withLiquidsoap) peer(QStringLiteral("liquidsoap"), QStringLiteral("liquidsoap"), {liquidsoap});
       }
-      if (jack) {
-        TRemoteProgram program(QStringLiteral(TREVALON_PROGRAM), onJack, low, one.fileName(), jackEnvironment);
-        // Made after the program, so that it closes while the program's client is still there: the
-        // program ends on SIGTERM without closing its clients, and a close after that sometimes
-        // waited for good on the dummy server.
+      std::vector<std::pair<QString, QString>> jackCases;
+      if (jack) jackCases.emplace_back(QStringLiteral("jack"), QStringLiteral(TREVALON_PROGRAM));
+      if (const QString before = qEnvironmentVariable("TREVALON_BENCH_BEFORE"); jack && !before.isEmpty())
+        jackCases.emplace_back(QStringLiteral("jack before"), before);
+      for (const auto& [name, programFile] : jackCases) {
+        TRemoteProgram program(programFile, onJack, low, one.fileName(), jackEnvironment);
         TJackRecorder ports(jack->Name(), 60);
-        if (!program.IsReady()) std::fprintf(stderr, "jack: the program did not serve: %s\n", qPrintable(program.Log()));
+        if (!program.IsReady())
+          std::fprintf(stderr, "%s: the program did not serve: %s\n", qPrintable(name), qPrintable(program.Log()));
         ports.Arm();
         const TStartLatency latency = MeasureStarts(
             program, [&] { ports.Arm(); }, [&] { return ports.SoundAt(); },
             [&] { return ports.QuietFor() > 300'000'000; });
-        results[QStringLiteral("jack player")].push_back(latency.Player);
-        results[QStringLiteral("jack cart")].push_back(latency.Cart);
+        results[name + QStringLiteral(" player")].push_back(latency.Player);
+        results[name + QStringLiteral(" cart")].push_back(latency.Cart);
       }
     }
     for (const auto& [name, values] : results) {

@@ -158,10 +158,15 @@ TPulseTestServer::~TPulseTestServer() {
 void TPulseTestServer::Stop() { StopSoundServer(fProcess); }
 
 TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
-    : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))) {
+    : fName(QStringLiteral("trevalon-%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12))),
+      fLog(QStringLiteral("jackd"), fFolder.filePath(QStringLiteral("jackd.log")),
+           [this] { return ProcessState(fProcess); }) {
   HoldJackServersOfThisMachine(true);
   FreeEndedJackServerSlots();
   fProcess.setProcessChannelMode(QProcess::MergedChannels);
+  // Into a file: jackd writes a line for every cycle a loaded machine made it miss, and a pipe that
+  // nobody reads fills up, after which the server, blocked in that write, answers no client.
+  fProcess.setStandardOutputFile(fFolder.filePath(QStringLiteral("jackd.log")));
   EndWithTheTest(fProcess);
   fProcess.start(
       QStringLiteral("jackd"),
@@ -186,11 +191,14 @@ TJackTestServer::TJackTestServer(int iSampleRate, int iPeriodFrames, int iPorts)
     jack_client_close(probe);
     return true;
   });
-  if (!fReady) fError = QStringLiteral("jackd did not come up: ") + QString::fromUtf8(fProcess.readAll());
+  if (!fReady)
+    fError = QStringLiteral("jackd did not come up: ") +
+             TServerLog::Tail(fFolder.filePath(QStringLiteral("jackd.log")));
 }
 
 TJackTestServer::~TJackTestServer() {
   Stop();
+  fFolder.setAutoRemove(!fLog.KeepAfterFailure());
   HoldJackServersOfThisMachine(false);
 }
 

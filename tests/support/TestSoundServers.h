@@ -48,7 +48,9 @@ public:
 
 private:
   QString fName;
+  QTemporaryDir fFolder;
   QProcess fProcess;
   bool fReady = false;
   QString fError;
+  TServerLog fLog;
 };

@@ -9,6 +9,7 @@
 #include "Classes/Logging/ILogger.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TDispatchThread.h"
+#include "Classes/Objects/TMessageCause.h"
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
 
 #include <algorithm>
@@ -16,6 +17,10 @@
 namespace {
 
 const QString kRemoteResumeMessage = QStringLiteral("REMOTE_COMMAND_RESUME");
+// Commands of a text from another thread, up to its next pause, for the dispatch thread to send.
+const QString kRemoteSendMessage = QStringLiteral("REMOTE_COMMAND_SEND");
+// A command sent, to be matched against the declared forms.
+const QString kRemoteCheckMessage = QStringLiteral("REMOTE_COMMAND_CHECK");
 
 }  // namespace
 
@@ -59,10 +64,17 @@ int TRemoteController::GetPFLCount() {
 }
 
 void TRemoteController::SendCommand(const QString& iCommand) {
+  SendMessageWithData(QStringLiteral("EXECUTE"), {iCommand});
+  // Matched against every declared form after the parts on this thread have carried it out.
+  DispatcherOf(Instance())
+      ->PostMessage(GetMessageHandle(),
+                    MakeRef<TBaseMessage>(kRemoteCheckMessage, QVariantList{iCommand}, GetObjectID()));
+}
+
+void TRemoteController::CheckCommand(const QString& iCommand) {
   if (!IsKnownCommand(iCommand))
     if (const Ref<ILogger> logger = Instance()->GetLogger())
       logger->SystemLog(lcWarning, FormatText(Translate("Unknown command: %s"), {iCommand}), false);
-  SendMessageWithData(QStringLiteral("EXECUTE"), {iCommand});
 }
 
 void TRemoteController::DeclareCommands(const QString& iOwner, const TCommandDeclarations& iCommands) {
@@ -104,13 +116,27 @@ void TRemoteController::ExecuteCommand(const QString& iCommand) {
     }
     RunPendingCommands();
   } else {
+    // The caller (a remote's connection thread, perhaps at the lowest priority beside busy
+    // processes) only hands the commands over, in one message up to each pause: the dispatch thread
+    // sends them to every part that carries them out at its own priority. A pause sleeps here, so it
+    // holds only this text.
+    QVariantList run;
+    const auto handOver = [&] {
+      if (run.isEmpty()) return;
+      DispatcherOf(Instance())
+          ->PostMessage(GetMessageHandle(), MakeRef<TBaseMessage>(kRemoteSendMessage, run, GetObjectID()));
+      run.clear();
+    };
     for (const QString& command : commands) {
       std::uint32_t milliseconds = 0;
-      if (IsSleepCommand(command, milliseconds))
-        Clock().Sleep(milliseconds);
-      else
-        SendCommand(command);
+      if (!IsSleepCommand(command, milliseconds)) {
+        run.append(command);
+        continue;
+      }
+      handOver();
+      Clock().Sleep(milliseconds);
     }
+    handOver();
   }
   if (!error.isEmpty()) throw EConvertError(error);
 }
@@ -160,6 +186,14 @@ void TRemoteController::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == QLatin1String("REMOTE_COMMAND")) {
     if (iMessage->GetDataCount() > 0) ExecuteCommand(iMessage->GetData(0).toString());
+  } else if (type == kRemoteCheckMessage || type == kRemoteSendMessage) {
+    // What the commands and the check's warning cause is still caused by whoever sent the text (a
+    // background script is not called with what it caused itself).
+    const TMessageCauseScope cause(MessageCauseOf(iMessage.Get()));
+    if (type == kRemoteCheckMessage)
+      CheckCommand(iMessage->GetData(0).toString());
+    else
+      for (int i = 0; i < iMessage->GetDataCount(); ++i) SendCommand(iMessage->GetData(i).toString());
   } else if (type == kRemoteResumeMessage) {
     {
       std::lock_guard lock(fPendingMutex);

@@ -47,7 +47,10 @@ protected:
   void DoProcessMessageEx(const Ref<IBaseMessage>&, int, bool) override {}
 
 private:
+  // Sends the command to every part and has it checked afterwards.
   void SendCommand(const QString& iCommand);
+  // Logs a command that no part declared.
+  void CheckCommand(const QString& iCommand);
   // Carries out the waiting commands on the "DispatchThread" up to the next pause.
   void RunPendingCommands();
 

@@ -7,6 +7,7 @@
 #include "Classes/Instance/ModuleAttributes.h"
 #include "Classes/Instance/TModule.h"
 #include "Classes/Instance/TRemoteController.h"
+#include "Classes/Objects/IMessageDispatcher.h"
 #include "Classes/Objects/TBaseMessage.h"
 #include "Classes/Objects/TMessageQueueCore.h"
 #include "Classes/Objects/TRecordingObserver.h"
@@ -123,6 +124,25 @@ TEST_F(RemoteController, APauseOnAnyOtherThreadSleepsOnTheCallersThread) {
   }
   caller.join();
   EXPECT_EQ(Sent(), (TCommandTexts{"EXECUTE A", "EXECUTE B"}));
+}
+
+// A text from another thread is only handed over: the dispatch thread sends its commands to every
+// part, so a sender at the lowest priority beside busy processes (a remote's connection thread)
+// holds up no start while it goes through them. Messages go out in the order they were posted: with
+// the dispatch thread held, a marker posted after the call comes before the commands.
+TEST_F(RemoteController, ATextFromAnotherThreadIsSentOutByTheDispatchThread) {
+  std::atomic<bool> release{false};
+  TRecordingObserver holder(fInstance);
+  holder.SetOnMessage([&](const TRecordedMessage&) {
+    while (!release) std::this_thread::yield();
+  });
+  const Ref<IMessageDispatcher> dispatcher = fInstance->GetMessageDispatcher();
+  dispatcher->PostMessage(holder.Handle(), MakeRef<TBaseMessage>("HOLD", 0));
+  while (holder.Count() == 0) std::this_thread::yield();
+  fController->ExecuteCommand("A;B");
+  dispatcher->PostMessage(fObserver->Handle(), MakeRef<TBaseMessage>("MARK", 0));
+  release = true;
+  EXPECT_EQ(Sent(), (TCommandTexts{"MARK", "EXECUTE A", "EXECUTE B"}));
 }
 
 TEST_F(RemoteController, PFLIsAnnouncedWhenTheFirstBeginsAndTheLastEnds) {
