@@ -53,3 +53,10 @@ int TFrameRing::Skip(int iFrameCount) noexcept {
   fRead.store(read + count, std::memory_order_release);
   return count;
 }
+
+int TFrameRing::DropFrom(std::int64_t iWrittenFrames) noexcept {
+  const std::int64_t written = fWritten.load(std::memory_order_relaxed);
+  const std::int64_t to = std::clamp(iWrittenFrames, fRead.load(std::memory_order_relaxed), written);
+  fWritten.store(to, std::memory_order_release);
+  return static_cast<int>(written - to);
+}
