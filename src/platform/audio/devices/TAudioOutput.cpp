@@ -80,13 +80,14 @@ void TAudioOutput::Start() {
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
     // A quarter of what the ring holds as usual, at least a period: the ring keeps three quarters
     // of its audio when the mixing thread is woken.
+    fRingShare = (wanted + fPeriodFrames - 1) / fPeriodFrames * fPeriodFrames;
     fRefillFrames = std::max(fPeriodFrames, wanted / 4);
     // Everything the device and the ring hold is silence by then: both hold at most the buffer
     // and a period.
     fSuspendAfterFrames = stream->CanSuspend() ? std::int64_t(fSettings.RenderAheadFrames) + fPeriodFrames : -1;
     fDelaySource = stream.Get();
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
-    FillRing(fDelaySource->DelayFrames());
+    FillRing(RunningFillFrames());
     fMixThread = std::make_unique<TAudioThread>(QStringLiteral("AudioMix %1").arg(fSettings.Name),
                                                 atpRealtime, [this] { MixLoop(); });
   }
@@ -193,11 +194,9 @@ void TAudioOutput::DeviceUnderrun() noexcept {
   fUnderruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TAudioOutput::FillRing(std::int64_t iDeviceDelayFrames) noexcept {
-  // Never further ahead of the listener than the buffer: what the device holds counts, a sound
-  // server's sink included, so that a start is heard within the buffer and a period. At least two
-  // periods stay in the ring, or every callback would find it short.
-  const std::int64_t limit = std::max<std::int64_t>(2 * fPeriodFrames, fSettings.RenderAheadFrames - iDeviceDelayFrames);
+void TAudioOutput::FillRing(std::int64_t iFillFrames) noexcept {
+  // At least two periods stay in the ring, or every callback would find it short.
+  const std::int64_t limit = std::max<std::int64_t>(2 * fPeriodFrames, iFillFrames);
   // Whole periods only: the source then always renders the same block size.
   while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames &&
          fRing->FillFrames() + fPeriodFrames <= limit) {
@@ -208,6 +207,12 @@ void TAudioOutput::FillRing(std::int64_t iDeviceDelayFrames) noexcept {
   }
   const int fill = fRing->FillFrames();
   fWakeAtFill.store(std::max(0, fill - std::min(fRefillFrames, fill - fPeriodFrames)), std::memory_order_relaxed);
+}
+
+std::int64_t TAudioOutput::RunningFillFrames() const noexcept {
+  // Never further ahead of the listener than the buffer: what the device holds counts, a sound
+  // server's sink included, so that a start is heard within the buffer and a period.
+  return std::min<std::int64_t>(fRingShare, fSettings.RenderAheadFrames - fDelaySource->DelayFrames());
 }
 
 void TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept {
@@ -287,7 +292,7 @@ void TAudioOutput::ResumeSuspended() {
 void TAudioOutput::ReplaceQueuedSilence() {
   AwaitMixingThread(osReplacing);
   fStream->BeginReplace();
-  AwaitMixingThread(osResuming);
+  AwaitMixingThread(osReplaceFilling);
   fState.store(osRunning, std::memory_order_release);
   fFlushed.fetch_add(fStream->EndReplace(fRing->FillFrames()), std::memory_order_relaxed);
 }
@@ -300,12 +305,13 @@ void TAudioOutput::MixLoop() {
     if (fStopping.load(std::memory_order_acquire)) return;
     const int state = fState.load(std::memory_order_acquire);
     if (state == osRunning) {
-      FillRing(fDelaySource->DelayFrames());
-    } else if (state == osResuming) {
+      FillRing(RunningFillFrames());
+    } else if (state == osResuming || state == osReplaceFilling) {
       // The stream holds nothing, or only silence the refill is written over: what is mixed now is
-      // what it plays first.
+      // what it plays first. Written over the silence, it takes what the stream held and what the
+      // ring holds as usual after it.
       fSilentFrames = 0;
-      FillRing(0);
+      FillRing(state == osResuming ? fRingShare : fSettings.RenderAheadFrames);
       fState.store(osRefilled, std::memory_order_release);
       fState.notify_all();
     } else if (state == osReplacing) {

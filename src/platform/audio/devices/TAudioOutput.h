@@ -129,7 +129,7 @@ private:
   // Render-ahead's states around a suspension: the mixing thread asks for it, the device callback
   // grants it (the stream stops asking), SetIdle has the mixing thread refill and resumes. Around a
   // replacement of the silence mixed last: SetIdle asks the mixing thread to hold, it does
-  // (osReplaceHeld), SetIdle drops the silence and has it refill.
+  // (osReplaceHeld), SetIdle drops the silence and has it refill (osReplaceFilling, osRefilled).
   enum TOutputState : int {
     osRunning,
     osSuspendWanted,
@@ -137,7 +137,8 @@ private:
     osResuming,
     osRefilled,
     osReplacing,
-    osReplaceHeld
+    osReplaceHeld,
+    osReplaceFilling
   };
 
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
@@ -154,8 +155,10 @@ private:
   void ResumeSuspended();
   void ReplaceQueuedSilence();
   void MixLoop();                                                          // [audio thread]
-  // Mixes ahead up to the buffer, of which the device holds iDeviceDelayFrames.
-  void FillRing(std::int64_t iDeviceDelayFrames) noexcept;                 // [audio thread]
+  // Mixes ahead until the ring holds iFillFrames, in whole periods.
+  void FillRing(std::int64_t iFillFrames) noexcept;                        // [audio thread]
+  // What the ring holds while the stream plays on.
+  std::int64_t RunningFillFrames() const noexcept;                         // [audio thread]
 
   Ref<IAudioBackend> fBackend;
   QString fEndpointID;
@@ -186,6 +189,8 @@ private:
   // what the mixing thread left in it), and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};
   int fRefillFrames = 1;
+  // What the ring holds of the buffer as usual; its capacity may be larger (a replacement's refill).
+  int fRingShare = 1;
   std::atomic<int> fWakeAtFill{0};
   // The running stream, read by the mixing thread for what the device holds.
   IAudioStream* fDelaySource = nullptr;
