@@ -119,7 +119,7 @@ bool TAudioOutput::IsRealtime() const {
 
 int TAudioOutput::BufferFrames() const {
   if (!fStream) return fSettings.RenderAheadFrames;
-  return fStream->BufferFrames() + (fRing ? fRing->CapacityFrames() : fPeriodFrames);
+  return fStream->BufferFrames() + (fRing ? fRingShare : fPeriodFrames);
 }
 
 std::int64_t TAudioOutput::MixedFrames() const noexcept {
