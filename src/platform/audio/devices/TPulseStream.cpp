@@ -234,16 +234,18 @@ void TPulseStream::BeginReplace() {
 
 // The server's figures are asked afresh: those libpulse keeps may be a second old. The silence is
 // written over from the frame after the last that sounded, and no earlier than two periods past
-// where the server reads: what reaches it later than that would be dropped, the head of the start.
-// It is written over no further than what the output has ready reaches, so that no silence of
-// before stays in the middle of the start; the write goes on past the old end by the request
-// left open, as it would have without the start.
+// what is being heard (where the server reads, less what its sink took ahead, moved on by the
+// figures' age): the server has the sink take again what it had taken of that, as an uncork does,
+// and the two periods are for the time the write takes to reach the server. It is written over no
+// further than what the output has ready reaches, so that no silence of before stays in the middle
+// of the start; the write goes on past the old end by the request left open, as it would have
+// without the start.
 std::int64_t TPulseStream::EndReplace(int iReadyFrames) {
   TPulseConnection::TLock lock(*fConnection);
   if (!fReplacing) return 0;
   if (pa_stream_get_state(fStream) == PA_STREAM_READY)
-    fConnection->Await(pa_stream_update_timing_info(fStream, PulseStreamOperationDone, fConnection->Mainloop()),
-                       "pa_stream_update_timing_info");
+    if (pa_operation* update = pa_stream_update_timing_info(fStream, PulseStreamOperationDone, fConnection->Mainloop()))
+      fConnection->Await(update, "pa_stream_update_timing_info");
   fReplacing = false;
   if (pa_stream_get_state(fStream) != PA_STREAM_READY) return 0;
   const auto frameBytes = static_cast<std::int64_t>(sizeof(float)) * fFormat.Channels;
