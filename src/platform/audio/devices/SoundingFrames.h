@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 // Of iFrameCount interleaved frames, how many lead up to and include the last one that sounds (has
