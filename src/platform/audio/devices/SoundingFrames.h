@@ -13,3 +13,11 @@ inline int SoundingFrames(const float* iFrames, int iFrameCount, int iChannels) 
                                   .base();
   return static_cast<int>((lastSounding - iFrames + iChannels - 1) / iChannels);
 }
+
+// Of iFrameCount interleaved frames, how many silent ones come before the first that sounds
+// (iFrameCount for silence).
+inline int SilentFramesBeforeSound(const float* iFrames, int iFrameCount, int iChannels) noexcept {
+  const float* end = iFrames + static_cast<std::ptrdiff_t>(iFrameCount) * iChannels;
+  const float* firstSounding = std::find_if(iFrames, end, [](float iSample) { return iSample != 0.0f; });
+  return static_cast<int>((firstSounding - iFrames) / iChannels);
+}

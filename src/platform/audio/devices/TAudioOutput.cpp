@@ -62,6 +62,8 @@ void TAudioOutput::Start() {
   fState = osRunning;
   fSilentFrames = 0;
   fSoundEnd = 0;
+  fGapFrom = fGapTo = 0;
+  fIdleFrom = 0;
   fDroppedFrames = 0;
   if (fSettings.RenderAhead) {
     // What the device does not hold of the buffer. At least what the device holds: a sound server
@@ -203,7 +205,9 @@ void TAudioOutput::FillRing(std::int64_t iFillFrames) noexcept {
     TimedRender(*fSource, fMixBuffer.data(), fPeriodFrames, *fRenderTime);
     const std::int64_t writtenAt = fRing->WrittenFrames();
     fRing->Write(fMixBuffer.data(), fPeriodFrames);
-    WatchSilence(fMixBuffer.data(), fPeriodFrames, writtenAt);
+    // Asked for a suspension: nothing more is mixed, so that the ring the device callback drops
+    // as it grants it stays empty.
+    if (WatchSilence(fMixBuffer.data(), fPeriodFrames, writtenAt)) break;
   }
   const int fill = fRing->FillFrames();
   fWakeAtFill.store(std::max(0, fill - std::min(fRefillFrames, fill - fPeriodFrames)), std::memory_order_relaxed);
@@ -215,17 +219,22 @@ std::int64_t TAudioOutput::RunningFillFrames() const noexcept {
   return std::min<std::int64_t>(fRingShare, fSettings.RenderAheadFrames - fDelaySource->DelayFrames());
 }
 
-void TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept {
-  if (fSuspendAfterFrames < 0) return;
+bool TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept {
+  if (fSuspendAfterFrames < 0) return false;
   if (const int sounding = SoundingFrames(iFrames, iFrameCount, fFormat.Channels); sounding > 0) {
+    if (const std::int64_t soundFrom = iWrittenAt + SilentFramesBeforeSound(iFrames, iFrameCount, fFormat.Channels);
+        soundFrom > fSoundEnd) {
+      fGapFrom = fSoundEnd;
+      fGapTo = soundFrom;
+    }
     fSilentFrames = iFrameCount - sounding;
     fSoundEnd = iWrittenAt + sounding;
   } else {
     fSilentFrames += iFrameCount;
   }
   int running = osRunning;
-  if (fSilentFrames >= fSuspendAfterFrames && fIdle.load(std::memory_order_acquire))
-    fState.compare_exchange_strong(running, osSuspendWanted, std::memory_order_acq_rel);
+  return fSilentFrames >= fSuspendAfterFrames && fIdle.load(std::memory_order_acquire) &&
+         fState.compare_exchange_strong(running, osSuspendWanted, std::memory_order_acq_rel);
 }
 
 bool TAudioOutput::DeviceSuspending() noexcept {
@@ -236,20 +245,33 @@ bool TAudioOutput::DeviceSuspending() noexcept {
   return true;
 }
 
+// The silence mixed last goes. When sound followed silence from where the ring stood as the output
+// went idle on, the start began before SetIdle and its first periods are mixed: the silence before
+// it goes (what follows it is the start's own).
 void TAudioOutput::DeviceDropQueuedSilence() noexcept {
-  const int dropped = fRing->DropFrom(fSoundEnd);
+  const std::int64_t written = fRing->WrittenFrames();
+  const bool startMixed = fGapTo >= fIdleFrom && fGapTo > fRing->ReadFrames();
+  const int dropped = startMixed ? fRing->DropRange(fGapFrom, fGapTo) : fRing->DropRange(fSoundEnd, written);
+  if (startMixed) {
+    fSoundEnd -= dropped;
+    fGapTo = fGapFrom;
+  }
   fDroppedFrames.fetch_add(dropped, std::memory_order_release);
   fFlushed.fetch_add(dropped, std::memory_order_relaxed);
   // A flush asked for before reaches no further than the ring now does: what is mixed next is kept.
-  const std::int64_t written = fRing->WrittenFrames();
+  const std::int64_t left = fRing->WrittenFrames();
   for (std::int64_t flushTo = fFlushTo.load(std::memory_order_acquire);
-       flushTo > written && !fFlushTo.compare_exchange_weak(flushTo, written, std::memory_order_acq_rel);) {
+       flushTo > left && !fFlushTo.compare_exchange_weak(flushTo, left, std::memory_order_acq_rel);) {
   }
 }
 
 void TAudioOutput::SetIdle(bool iIdle) {
   fIdle.store(iIdle, std::memory_order_release);
-  if (iIdle || !fStream || !fRing) return;
+  if (!fStream || !fRing) return;
+  if (iIdle) {
+    fIdleFrom = fRing->WrittenFrames();
+    return;
+  }
   const bool replace = fStream->CanReplaceSilence();
   // The mixing thread may ask for a suspension, and the device callback grant it, meanwhile.
   for (int state = fState.load(std::memory_order_acquire);;) {

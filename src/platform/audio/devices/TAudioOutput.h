@@ -147,8 +147,8 @@ private:
   bool DeviceSuspending() noexcept override;                               // [audio thread]
   void DeviceDropQueuedSilence() noexcept override;                        // [audio thread]
   // Counts the silent frames at the end of what was mixed (written to the ring at iWrittenAt),
-  // remembers where the last sound ended and asks for a suspension when due.
-  void WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept;  // [audio thread]
+  // remembers where the last sound ended and asks for a suspension when due (true when it did).
+  bool WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept;  // [audio thread]
   // Sets a state the mixing thread acts on (osResuming, osReplacing) and waits until it moved on.
   void AwaitMixingThread(int iState);
   // The output left idle while its stream was suspended, or still running (SetIdle).
@@ -183,6 +183,13 @@ private:
   // The ring's written count just after the last frame mixed that sounds. Mixing thread; read while
   // it holds (osReplaceHeld).
   std::int64_t fSoundEnd = 0;
+  // The last stretch of silence that sound followed, in the ring's written count: a start mixed
+  // before the output heard of it (SetIdle) follows the silence it replaces.
+  std::int64_t fGapFrom = 0;
+  std::int64_t fGapTo = 0;
+  // The ring's written count when the output went idle: sound that follows silence from there on
+  // is a start's.
+  std::int64_t fIdleFrom = 0;  // control thread
   // Frames of silence dropped from the end of the ring: mixed, though the ring counts them no more.
   std::atomic<std::int64_t> fDroppedFrames{0};
   // Bumped by the callback once the ring holds no more than fWakeAtFill (a refill's worth below

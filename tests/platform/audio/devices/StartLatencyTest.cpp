@@ -187,15 +187,17 @@ enum TQueuedTail {
 struct TStartAfterSoundCase {
   const char* Name;
   TQueuedTail Tail;
+  // The start's first periods are mixed before the output hears of it (its source began first).
+  bool MixedFirst = false;
 };
 
 // A start on an output whose queued audio is silence after the last sound is heard at once behind
 // that sound, not behind the buffer's silence: whatever the output drops (its ring's silence, the
 // server's, written over) lies between the last sound and the start, and the start's first frame
-// lies no more than four periods (the server's margin of two, the sink's period, the mix's) past
-// the later of what was heard when the start returned and the last sound's end. Counted in frames
-// the output mixed, dropped and the server says it holds: a loaded machine delays both, neither is
-// timed.
+// lies no more than four periods (the stream's margin of two past what is heard, the period being
+// mixed, one for the server's figures) past the later of what was heard when the start returned
+// and the last sound's end. Counted in frames the output mixed, dropped and the server says it
+// holds: a loaded machine delays both, neither is timed.
 class StartAfterSoundIntegration : public ::testing::TestWithParam<TStartAfterSoundCase> {};
 
 TEST_P(StartAfterSoundIntegration, OnAPulseAudioNullSinkComesRightBehindTheLastSound) {
@@ -235,6 +237,9 @@ TEST_P(StartAfterSoundIntegration, OnAPulseAudioNullSinkComesRightBehindTheLastS
   const std::int64_t flushedBefore = output.FlushedFrames();
   output.SetIdle(true);
   source->Start();
+  if (GetParam().MixedFirst) {
+    ASSERT_TRUE(WaitForSoundServer([&] { return source->ToneStart() >= 0; }, 60));
+  }
   output.SetIdle(false);
   const std::int64_t heard = output.HeardFrames();
   const std::int64_t flushed = output.FlushedFrames();
@@ -253,6 +258,7 @@ TEST_P(StartAfterSoundIntegration, OnAPulseAudioNullSinkComesRightBehindTheLastS
 INSTANTIATE_TEST_SUITE_P(Tails, StartAfterSoundIntegration,
                          ::testing::Values(TStartAfterSoundCase{"TailInTheRing", qtInTheRing},
                                            TStartAfterSoundCase{"TailInTheServer", qtInTheServer},
+                                           TStartAfterSoundCase{"TailInTheServerStartMixedFirst", qtInTheServer, true},
                                            TStartAfterSoundCase{"OnlySilenceQueued", qtHeard},
                                            TStartAfterSoundCase{"Suspended", qtSuspended}),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
