@@ -117,9 +117,11 @@ void TRemoteController::ExecuteCommand(const QString& iCommand) {
     RunPendingCommands();
   } else {
     // The caller (a remote's connection thread, perhaps at the lowest priority beside busy
-    // processes) only hands the commands over, in one message up to each pause: the dispatch thread
+    // processes) only hands the commands over, in messages up to each pause: the dispatch thread
     // sends them to every part that carries them out at its own priority. A pause sleeps here, so it
-    // holds only this text.
+    // holds only this text. A long text goes in runs of a bounded length, so that the dispatch
+    // thread handles other messages between them (a remote's request may carry megabytes).
+    constexpr qsizetype kCommandsPerRun = 256;
     QVariantList run;
     const auto handOver = [&] {
       if (run.isEmpty()) return;
@@ -131,6 +133,7 @@ void TRemoteController::ExecuteCommand(const QString& iCommand) {
       std::uint32_t milliseconds = 0;
       if (!IsSleepCommand(command, milliseconds)) {
         run.append(command);
+        if (run.size() == kCommandsPerRun) handOver();
         continue;
       }
       handOver();
