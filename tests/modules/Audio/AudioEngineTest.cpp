@@ -12,6 +12,7 @@
 #include "Classes/Devices/IAudioDeviceList.h"
 #include "Classes/Instance/IFactory.h"
 #include "Classes/Tools/FileFilters.h"
+#include "platform/audio/TAudioReadAhead.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -400,8 +401,13 @@ TEST_F(AudioEngine, AStartOnAnotherSourcesStartNextBeginsOnItsFrame) {
 // A start at another source's end begins where that source stops at its Cue Out (which it follows
 // while the start waits) or where its audio ends; a source that loops has no end to wait for.
 TEST_F(AudioEngine, AStartAtAnotherSourcesEndBeginsWhereItStopsAtCueOutOrEnds) {
+  // The leader's decoder thread reads ahead of the mixer, and it loops at Cue Out as it reads: a
+  // loop switched off applies to the frames not read yet. Its Cue Out lies beyond what it reads
+  // before the clock moves, so the loop ends before its decoder gets there.
+  constexpr double kFirstCueOut = 2.0;
+  static_assert(kFirstCueOut * kRate > TAudioReadAhead::kChunks * TAudioReadAhead::kChunkFrames);
   const Ref<IPlaylistItem> leadItem = NewItem(3);
-  leadItem->SetCuePosition(ptCueOut, 1.0);
+  leadItem->SetCuePosition(ptCueOut, kFirstCueOut);
   const Ref<IAudioSource> lead = BuildSource(leadItem, IndexWavPath(kRate, 3.0));
   const Ref<IAudioSource> next = BuildSource(NewItem(1), IndexWavPath(kRate, 1.0));
   const Ref<IAudioSource> last = BuildSource(NewItem(3), IndexWavPath(kRate, 3.0));
