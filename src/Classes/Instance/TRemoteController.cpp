@@ -13,6 +13,7 @@
 #include "Classes/Objects/TStandaloneDispatcherScope.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -117,14 +118,21 @@ void TRemoteController::ExecuteCommand(const QString& iCommand) {
     RunPendingCommands();
   } else {
     // The caller (a remote's connection thread, perhaps at the lowest priority beside busy
-    // processes) only hands the commands over, in messages up to each pause: the dispatch thread
+    // processes) hands the commands before each pause over to the dispatch thread, and that thread
     // sends them to every part that carries them out at its own priority. A pause sleeps here, so it
-    // holds only this text. A long text goes in runs of a bounded length, so that the dispatch
-    // thread handles other messages between them (a remote's request may carry megabytes).
+    // holds only this text. A long text (a remote's request may carry megabytes) goes in runs, each
+    // handed over once the one before was sent: it keeps at most one run in the dispatch thread's
+    // queue, and other remotes' texts come between its runs.
     constexpr qsizetype kCommandsPerRun = 256;
     QVariantList run;
+    std::int64_t previous = 0;
+    bool paced = true;
     const auto handOver = [&] {
       if (run.isEmpty()) return;
+      if (previous != 0 && paced) paced = AwaitRunSent(previous);
+      std::lock_guard lock(fRunsMutex);
+      previous = ++fRunsHandedOver;
+      run.prepend(QVariant::fromValue(previous));
       DispatcherOf(Instance())
           ->PostMessage(GetMessageHandle(), MakeRef<TBaseMessage>(kRemoteSendMessage, run, GetObjectID()));
       run.clear();
@@ -177,6 +185,12 @@ bool TRemoteController::WaitUntilCommandsDone(std::uint32_t iMilliseconds) {
                          [this] { return fStopWaiting || (!fPaused && fPendingCommands.empty()); });
 }
 
+bool TRemoteController::AwaitRunSent(std::int64_t iRun) {
+  // Bounded: a dispatch thread that no longer runs (the program ends) takes the rest unpaced.
+  std::unique_lock lock(fRunsMutex);
+  return fRunSent.wait_for(lock, std::chrono::seconds(5), [&] { return fRunsSent >= iRun; });
+}
+
 void TRemoteController::StopWaiting() {
   {
     std::lock_guard lock(fPendingMutex);
@@ -193,10 +207,16 @@ void TRemoteController::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     // What the commands and the check's warning cause is still caused by whoever sent the text (a
     // background script is not called with what it caused itself).
     const TMessageCauseScope cause(MessageCauseOf(iMessage.Get()));
-    if (type == kRemoteCheckMessage)
+    if (type == kRemoteCheckMessage) {
       CheckCommand(iMessage->GetData(0).toString());
-    else
-      for (int i = 0; i < iMessage->GetDataCount(); ++i) SendCommand(iMessage->GetData(i).toString());
+    } else {
+      for (int i = 1; i < iMessage->GetDataCount(); ++i) SendCommand(iMessage->GetData(i).toString());
+      {
+        std::lock_guard lock(fRunsMutex);
+        fRunsSent = std::max<std::int64_t>(fRunsSent, iMessage->GetData(0).toLongLong());
+      }
+      fRunSent.notify_all();
+    }
   } else if (type == kRemoteResumeMessage) {
     {
       std::lock_guard lock(fPendingMutex);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -53,6 +54,9 @@ private:
   void CheckCommand(const QString& iCommand);
   // Carries out the waiting commands on the "DispatchThread" up to the next pause.
   void RunPendingCommands();
+  // Waits until the dispatch thread sent the run of commands numbered iRun that another thread
+  // handed over; false when it did not within a few seconds.
+  bool AwaitRunSent(std::int64_t iRun);
 
   struct TDeclaredCommand {
     QString Owner;
@@ -68,4 +72,10 @@ private:
   std::deque<QString> fPendingCommands;
   bool fPaused = false;
   bool fStopWaiting = false;
+  // Runs of commands handed over to the dispatch thread and sent by it, numbered in the order of
+  // its queue.
+  std::mutex fRunsMutex;
+  std::condition_variable fRunSent;
+  std::int64_t fRunsHandedOver = 0;
+  std::int64_t fRunsSent = 0;
 };

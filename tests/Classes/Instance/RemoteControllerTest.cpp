@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -143,6 +144,33 @@ TEST_F(RemoteController, ATextFromAnotherThreadIsSentOutByTheDispatchThread) {
   dispatcher->PostMessage(fObserver->Handle(), MakeRef<TBaseMessage>("MARK", 0));
   release = true;
   EXPECT_EQ(Sent(), (TCommandTexts{"MARK", "EXECUTE A", "EXECUTE B"}));
+}
+
+// A long text from another thread keeps one run of its commands in the dispatch thread's queue at
+// a time: another remote's text, handed over while the first run waits, is sent before the long
+// text's second run, and the long text keeps its order.
+TEST_F(RemoteController, ALongTextFromAnotherThreadLetsAnotherTextInBetweenItsRuns) {
+  std::atomic<bool> release{false};
+  TRecordingObserver holder(fInstance);
+  holder.SetOnMessage([&](const TRecordedMessage&) {
+    while (!release) std::this_thread::yield();
+  });
+  fInstance->GetMessageDispatcher()->PostMessage(holder.Handle(), MakeRef<TBaseMessage>("HOLD", 0));
+  while (holder.Count() == 0) std::this_thread::yield();
+  QStringList longText;
+  for (int i = 0; i < 1000; ++i) longText.append(QString::number(i));
+  std::thread flood([&] { fController->ExecuteCommand(longText.join(';')); });
+  std::thread other([&] { fController->ExecuteCommand("OTHER"); });
+  other.join();
+  release = true;
+  flood.join();
+  const std::vector<QString> sent = Sent();
+  ASSERT_EQ(sent.size(), 1001u);
+  const auto otherAt = std::find(sent.begin(), sent.end(), "EXECUTE OTHER") - sent.begin();
+  EXPECT_LE(otherAt, 256);
+  std::vector<QString> flooded = sent;
+  flooded.erase(flooded.begin() + otherAt);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(flooded[i], "EXECUTE " + QString::number(i));
 }
 
 TEST_F(RemoteController, PFLIsAnnouncedWhenTheFirstBeginsAndTheLastEnds) {
