@@ -22,9 +22,6 @@ public:
   // output has nothing to play and everything it handed to the device was silence, so the stream
   // stops asking and drops what it holds. The output's ring is dropped with it. // [audio thread]
   virtual bool DeviceSuspending() noexcept { return false; }
-  // Called by a stream in BeginReplace with its callbacks held (the output holds its mixing): the
-  // silence at the end of what the output mixed ahead is dropped. // [audio thread]
-  virtual void DeviceDropQueuedSilence() noexcept {}
 
 protected:
   ~IAudioDeviceCallback() = default;
@@ -60,16 +57,4 @@ public:
   // since are written at once (the rest with the next request) and the device plays again.
   // Control thread; nothing when not suspended.
   virtual void Resume(int /*iReadyFrames*/) {}
-  // The stream can replace the silence it was handed last, still queued in the device, with what
-  // the output mixes now (BeginReplace, EndReplace): a start on an output that plays only silence
-  // is heard at once instead of behind the device's buffer.
-  virtual bool CanReplaceSilence() const { return false; }
-  // Holds the device's callbacks while DeviceDropQueuedSilence runs; from then on until EndReplace
-  // the stream takes nothing from the output. Control thread.
-  virtual void BeginReplace() {}
-  // Writes iReadyFrames the output has mixed since BeginReplace over the silence the device holds
-  // after the last sounding frame it was handed, from as early as it can still be heard whole on,
-  // and takes from the output as usual again. Returns the frames of silence it overwrote (mixed,
-  // never heard). Control thread.
-  virtual std::int64_t EndReplace(int /*iReadyFrames*/) { return 0; }
 };

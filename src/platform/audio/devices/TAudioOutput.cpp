@@ -1,7 +1,6 @@
 #include "platform/audio/devices/TAudioOutput.h"
 
 #include "platform/audio/devices/AudioRenderLoad.h"
-#include "platform/audio/devices/SoundingFrames.h"
 #include "platform/audio/devices/TAudioThread.h"
 
 #include <algorithm>
@@ -61,10 +60,6 @@ void TAudioOutput::Start() {
   fFlushed = 0;
   fState = osRunning;
   fSilentFrames = 0;
-  fSoundEnd = 0;
-  fGapFrom = fGapTo = 0;
-  fIdleFrom = 0;
-  fDroppedFrames = 0;
   if (fSettings.RenderAhead) {
     // What the device does not hold of the buffer. At least what the device holds: a sound server
     // may ask for its whole buffer in one callback (it consumes in blocks of its own), and a ring
@@ -74,22 +69,17 @@ void TAudioOutput::Start() {
     // takes all of it at once.
     const int wanted = std::max({fSettings.RenderAheadFrames - stream->BufferFrames(), stream->BufferFrames(),
                                  2 * fPeriodFrames});
-    // A start that replaces the device's silence is mixed a whole buffer ahead at once: what is
-    // written over the device's silence (its buffer, and what its sink read ahead) and what the
-    // ring then holds as usual.
-    const int room = stream->CanReplaceSilence() ? std::max(wanted, fSettings.RenderAheadFrames) : wanted;
-    const int capacity = (room + fPeriodFrames - 1) / fPeriodFrames * fPeriodFrames;
+    const int capacity = (wanted + fPeriodFrames - 1) / fPeriodFrames * fPeriodFrames;
     fRing = std::make_unique<TFrameRing>(capacity, fFormat.Channels);
-    // A quarter of what the ring holds as usual, at least a period: the ring keeps three quarters
-    // of its audio when the mixing thread is woken.
-    fRingShare = (wanted + fPeriodFrames - 1) / fPeriodFrames * fPeriodFrames;
-    fRefillFrames = std::max(fPeriodFrames, wanted / 4);
+    // A quarter of the ring, at least a period: the ring keeps three quarters of its audio when the
+    // mixing thread is woken.
+    fRefillFrames = std::max(fPeriodFrames, capacity / 4);
     // Everything the device and the ring hold is silence by then: both hold at most the buffer
     // and a period.
     fSuspendAfterFrames = stream->CanSuspend() ? std::int64_t(fSettings.RenderAheadFrames) + fPeriodFrames : -1;
     fDelaySource = stream.Get();
     fMixBuffer.assign(static_cast<std::size_t>(fPeriodFrames) * fFormat.Channels, 0.0f);
-    FillRing(RunningFillFrames());
+    FillRing();
     fMixThread = std::make_unique<TAudioThread>(QStringLiteral("AudioMix %1").arg(fSettings.Name),
                                                 atpRealtime, [this] { MixLoop(); });
   }
@@ -121,11 +111,11 @@ bool TAudioOutput::IsRealtime() const {
 
 int TAudioOutput::BufferFrames() const {
   if (!fStream) return fSettings.RenderAheadFrames;
-  return fStream->BufferFrames() + (fRing ? fRingShare : fPeriodFrames);
+  return fStream->BufferFrames() + (fRing ? fRing->CapacityFrames() : fPeriodFrames);
 }
 
 std::int64_t TAudioOutput::MixedFrames() const noexcept {
-  return fRing ? fRing->WrittenFrames() + fDroppedFrames.load(std::memory_order_acquire) : fDirectFrames.load(std::memory_order_acquire);
+  return fRing ? fRing->WrittenFrames() : fDirectFrames.load(std::memory_order_acquire);
 }
 
 int TAudioOutput::RingFillFrames() const noexcept { return fRing ? fRing->FillFrames() : 0; }
@@ -196,45 +186,33 @@ void TAudioOutput::DeviceUnderrun() noexcept {
   fUnderruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-void TAudioOutput::FillRing(std::int64_t iFillFrames) noexcept {
-  // At least two periods stay in the ring, or every callback would find it short.
-  const std::int64_t limit = std::max<std::int64_t>(2 * fPeriodFrames, iFillFrames);
+void TAudioOutput::FillRing() noexcept {
+  // Never further ahead of the listener than the buffer: what the device holds counts, a sound
+  // server's sink included, so that a start is heard within the buffer and a period. At least two
+  // periods stay in the ring, or every callback would find it short.
+  const std::int64_t limit =
+      std::max<std::int64_t>(2 * fPeriodFrames, fSettings.RenderAheadFrames - fDelaySource->DelayFrames());
   // Whole periods only: the source then always renders the same block size.
   while (!fStopping.load(std::memory_order_relaxed) && fRing->FreeFrames() >= fPeriodFrames &&
          fRing->FillFrames() + fPeriodFrames <= limit) {
     TimedRender(*fSource, fMixBuffer.data(), fPeriodFrames, *fRenderTime);
-    const std::int64_t writtenAt = fRing->WrittenFrames();
     fRing->Write(fMixBuffer.data(), fPeriodFrames);
-    // Asked for a suspension: nothing more is mixed, so that the ring the device callback drops
-    // as it grants it stays empty.
-    if (WatchSilence(fMixBuffer.data(), fPeriodFrames, writtenAt)) break;
+    WatchSilence(fMixBuffer.data(), fPeriodFrames);
   }
   const int fill = fRing->FillFrames();
   fWakeAtFill.store(std::max(0, fill - std::min(fRefillFrames, fill - fPeriodFrames)), std::memory_order_relaxed);
 }
 
-std::int64_t TAudioOutput::RunningFillFrames() const noexcept {
-  // Never further ahead of the listener than the buffer: what the device holds counts, a sound
-  // server's sink included, so that a start is heard within the buffer and a period.
-  return std::min<std::int64_t>(fRingShare, fSettings.RenderAheadFrames - fDelaySource->DelayFrames());
-}
-
-bool TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept {
-  if (fSuspendAfterFrames < 0) return false;
-  if (const int sounding = SoundingFrames(iFrames, iFrameCount, fFormat.Channels); sounding > 0) {
-    if (const std::int64_t soundFrom = iWrittenAt + SilentFramesBeforeSound(iFrames, iFrameCount, fFormat.Channels);
-        soundFrom > fSoundEnd) {
-      fGapFrom = fSoundEnd;
-      fGapTo = soundFrom;
-    }
-    fSilentFrames = iFrameCount - sounding;
-    fSoundEnd = iWrittenAt + sounding;
-  } else {
+void TAudioOutput::WatchSilence(const float* iFrames, int iFrameCount) noexcept {
+  if (fSuspendAfterFrames < 0) return;
+  const std::size_t samples = static_cast<std::size_t>(iFrameCount) * fFormat.Channels;
+  if (std::any_of(iFrames, iFrames + samples, [](float iSample) { return iSample != 0.0f; }))
+    fSilentFrames = 0;
+  else
     fSilentFrames += iFrameCount;
-  }
   int running = osRunning;
-  return fSilentFrames >= fSuspendAfterFrames && fIdle.load(std::memory_order_acquire) &&
-         fState.compare_exchange_strong(running, osSuspendWanted, std::memory_order_acq_rel);
+  if (fSilentFrames >= fSuspendAfterFrames && fIdle.load(std::memory_order_acquire))
+    fState.compare_exchange_strong(running, osSuspendWanted, std::memory_order_acq_rel);
 }
 
 bool TAudioOutput::DeviceSuspending() noexcept {
@@ -245,78 +223,25 @@ bool TAudioOutput::DeviceSuspending() noexcept {
   return true;
 }
 
-// The silence mixed last goes. When sound followed silence from where the ring stood as the output
-// went idle on, the start began before SetIdle and its first periods are mixed: the silence before
-// it goes (what follows it is the start's own).
-void TAudioOutput::DeviceDropQueuedSilence() noexcept {
-  const std::int64_t written = fRing->WrittenFrames();
-  const bool startMixed = fGapTo >= fIdleFrom && fGapTo > fRing->ReadFrames();
-  const int dropped = startMixed ? fRing->DropRange(fGapFrom, fGapTo) : fRing->DropRange(fSoundEnd, written);
-  if (startMixed) {
-    fSoundEnd -= dropped;
-    fGapTo = fGapFrom;
-  }
-  fDroppedFrames.fetch_add(dropped, std::memory_order_release);
-  fFlushed.fetch_add(dropped, std::memory_order_relaxed);
-  // A flush asked for before reaches no further than the ring now does: what is mixed next is kept.
-  const std::int64_t left = fRing->WrittenFrames();
-  for (std::int64_t flushTo = fFlushTo.load(std::memory_order_acquire);
-       flushTo > left && !fFlushTo.compare_exchange_weak(flushTo, left, std::memory_order_acq_rel);) {
-  }
-}
-
 void TAudioOutput::SetIdle(bool iIdle) {
   fIdle.store(iIdle, std::memory_order_release);
-  if (!fStream || !fRing) return;
-  if (iIdle) {
-    fIdleFrom = fRing->WrittenFrames();
+  if (iIdle || !fStream || !fRing) return;
+  int state = osSuspendWanted;
+  // Not suspended yet: the mixing thread goes on mixing what now starts.
+  if (fState.compare_exchange_strong(state, osRunning, std::memory_order_acq_rel)) {
+    fWake.fetch_add(1, std::memory_order_release);
+    fWake.notify_all();
     return;
   }
-  const bool replace = fStream->CanReplaceSilence();
-  // The mixing thread may ask for a suspension, and the device callback grant it, meanwhile.
-  for (int state = fState.load(std::memory_order_acquire);;) {
-    if (state == osSuspended) {
-      ResumeSuspended();
-      return;
-    }
-    if (state != osRunning && state != osSuspendWanted) return;
-    const int next = replace ? osReplacing : osRunning;
-    if (!fState.compare_exchange_weak(state, next, std::memory_order_acq_rel)) continue;
-    if (replace) {
-      ReplaceQueuedSilence();
-    } else {
-      // Not suspended yet: the mixing thread goes on mixing what now starts.
-      fWake.fetch_add(1, std::memory_order_release);
-      fWake.notify_all();
-    }
-    return;
-  }
-}
-
-void TAudioOutput::AwaitMixingThread(int iState) {
-  fState.store(iState, std::memory_order_release);
+  if (state != osSuspended) return;
+  fState.store(osResuming, std::memory_order_release);
   fWake.fetch_add(1, std::memory_order_release);
   fWake.notify_all();
-  for (int seen = iState; seen == iState; seen = fState.load(std::memory_order_acquire))
+  for (int seen = osResuming; seen == osResuming; seen = fState.load(std::memory_order_acquire))
     fState.wait(seen, std::memory_order_acquire);
-}
-
-void TAudioOutput::ResumeSuspended() {
-  AwaitMixingThread(osResuming);
   fState.store(osRunning, std::memory_order_release);
   // The device callback is the ring's reader, and it does not run before this.
   fStream->Resume(fRing->FillFrames());
-}
-
-// The mixing thread holds while the stream, its callbacks held, has the ring's silence dropped:
-// the ring's two sides are then both ours. What the mixing thread mixes next goes where that
-// silence was, and the stream writes it over the silence it holds itself.
-void TAudioOutput::ReplaceQueuedSilence() {
-  AwaitMixingThread(osReplacing);
-  fStream->BeginReplace();
-  AwaitMixingThread(osReplaceFilling);
-  fState.store(osRunning, std::memory_order_release);
-  fFlushed.fetch_add(fStream->EndReplace(fRing->FillFrames()), std::memory_order_relaxed);
 }
 
 void TAudioOutput::MixLoop() {
@@ -327,17 +252,12 @@ void TAudioOutput::MixLoop() {
     if (fStopping.load(std::memory_order_acquire)) return;
     const int state = fState.load(std::memory_order_acquire);
     if (state == osRunning) {
-      FillRing(RunningFillFrames());
-    } else if (state == osResuming || state == osReplaceFilling) {
-      // The stream holds nothing, or only silence the refill is written over: what is mixed now is
-      // what it plays first. Written over the silence, it takes what the stream held and what the
-      // ring holds as usual after it.
+      FillRing();
+    } else if (state == osResuming) {
+      // The stream holds nothing: what is mixed now is what it plays first.
       fSilentFrames = 0;
-      FillRing(state == osResuming ? fRingShare : fSettings.RenderAheadFrames);
+      FillRing();
       fState.store(osRefilled, std::memory_order_release);
-      fState.notify_all();
-    } else if (state == osReplacing) {
-      fState.store(osReplaceHeld, std::memory_order_release);
       fState.notify_all();
     }
     fWake.wait(seen, std::memory_order_acquire);

@@ -116,49 +116,24 @@ public:
   // all it handed to the device was silence (the buffer and a period of it), so that it costs no
   // wake-ups; leaving idle mixes the buffer afresh, with what starts now at its head, and the
   // stream plays on from there: the start is heard at once, nothing mixed before it plays ahead
-  // of it. Leaving idle before the suspension, on a stream that can replace silence, drops the
-  // silence mixed after the last sounding frame (in the ring, and in the device from as early as
-  // it can still be replaced) and mixes the start in its place: the start is heard at once, behind
-  // what still sounds. Control thread; it waits for the mixing thread's refill, a few periods'
-  // rendering.
+  // of it. Control thread; it waits for the mixing thread's refill, a few periods' rendering.
   void SetIdle(bool iIdle);
   // The stream is suspended. Any thread.
   bool Suspended() const noexcept { return fState.load(std::memory_order_acquire) == osSuspended; }
 
 private:
   // Render-ahead's states around a suspension: the mixing thread asks for it, the device callback
-  // grants it (the stream stops asking), SetIdle has the mixing thread refill and resumes. Around a
-  // replacement of the silence mixed last: SetIdle asks the mixing thread to hold, it does
-  // (osReplaceHeld), SetIdle drops the silence and has it refill (osReplaceFilling, osRefilled).
-  enum TOutputState : int {
-    osRunning,
-    osSuspendWanted,
-    osSuspended,
-    osResuming,
-    osRefilled,
-    osReplacing,
-    osReplaceHeld,
-    osReplaceFilling
-  };
+  // grants it (the stream stops asking), SetIdle has the mixing thread refill and resumes.
+  enum TOutputState : int { osRunning, osSuspendWanted, osSuspended, osResuming, osRefilled };
 
   void DeviceRender(float* oFrames, int iFrameCount) noexcept override;  // [audio thread]
   void DeviceFailed() noexcept override;                                   // [audio thread]
   void DeviceUnderrun() noexcept override;                                 // [audio thread]
   bool DeviceSuspending() noexcept override;                               // [audio thread]
-  void DeviceDropQueuedSilence() noexcept override;                        // [audio thread]
-  // Counts the silent frames at the end of what was mixed (written to the ring at iWrittenAt),
-  // remembers where the last sound ended and asks for a suspension when due (true when it did).
-  bool WatchSilence(const float* iFrames, int iFrameCount, std::int64_t iWrittenAt) noexcept;  // [audio thread]
-  // Sets a state the mixing thread acts on (osResuming, osReplacing) and waits until it moved on.
-  void AwaitMixingThread(int iState);
-  // The output left idle while its stream was suspended, or still running (SetIdle).
-  void ResumeSuspended();
-  void ReplaceQueuedSilence();
+  // Counts the silent frames at the end of what was mixed and asks for a suspension when due.
+  void WatchSilence(const float* iFrames, int iFrameCount) noexcept;     // [audio thread]
   void MixLoop();                                                          // [audio thread]
-  // Mixes ahead until the ring holds iFillFrames, in whole periods.
-  void FillRing(std::int64_t iFillFrames) noexcept;                        // [audio thread]
-  // What the ring holds while the stream plays on.
-  std::int64_t RunningFillFrames() const noexcept;                         // [audio thread]
+  void FillRing() noexcept;                                                // [audio thread]
 
   Ref<IAudioBackend> fBackend;
   QString fEndpointID;
@@ -180,24 +155,10 @@ private:
   // Silent frames mixed last in a row, and how many make a suspension due.
   std::int64_t fSilentFrames = 0;  // mixing thread
   std::int64_t fSuspendAfterFrames = 0;
-  // The ring's written count just after the last frame mixed that sounds. Mixing thread; read while
-  // it holds (osReplaceHeld).
-  std::int64_t fSoundEnd = 0;
-  // The last stretch of silence that sound followed, in the ring's written count: a start mixed
-  // before the output heard of it (SetIdle) follows the silence it replaces.
-  std::int64_t fGapFrom = 0;
-  std::int64_t fGapTo = 0;
-  // The ring's written count when the output went idle: sound that follows silence from there on
-  // is a start's.
-  std::int64_t fIdleFrom = 0;  // control thread
-  // Frames of silence dropped from the end of the ring: mixed, though the ring counts them no more.
-  std::atomic<std::int64_t> fDroppedFrames{0};
   // Bumped by the callback once the ring holds no more than fWakeAtFill (a refill's worth below
   // what the mixing thread left in it), and by Stop; the mixing thread sleeps on it.
   std::atomic<std::uint32_t> fWake{0};
   int fRefillFrames = 1;
-  // What the ring holds of the buffer as usual; its capacity may be larger (a replacement's refill).
-  int fRingShare = 1;
   std::atomic<int> fWakeAtFill{0};
   // The running stream, read by the mixing thread for what the device holds.
   IAudioStream* fDelaySource = nullptr;

@@ -53,15 +53,3 @@ int TFrameRing::Skip(int iFrameCount) noexcept {
   fRead.store(read + count, std::memory_order_release);
   return count;
 }
-
-int TFrameRing::DropRange(std::int64_t iFrom, std::int64_t iTo) noexcept {
-  const std::int64_t written = fWritten.load(std::memory_order_relaxed);
-  const std::int64_t from = std::clamp(iFrom, fRead.load(std::memory_order_relaxed), written);
-  const std::int64_t to = std::clamp(iTo, from, written);
-  const auto channels = static_cast<std::size_t>(fChannels);
-  for (std::int64_t frame = to; frame < written; ++frame)
-    std::memcpy(&fSamples[static_cast<std::size_t>((frame - (to - from)) % fCapacity) * channels],
-                &fSamples[static_cast<std::size_t>(frame % fCapacity) * channels], sizeof(float) * channels);
-  fWritten.store(written - (to - from), std::memory_order_release);
-  return static_cast<int>(to - from);
-}

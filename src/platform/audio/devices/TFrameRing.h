@@ -23,10 +23,6 @@ public:
   int Read(float* oFrames, int iFrameCount) noexcept;
   // Consumer: drops up to iFrameCount frames; returns how many were dropped. // [audio thread]
   int Skip(int iFrameCount) noexcept;
-  // Drops the frames written from iFrom to iTo (counted as WrittenFrames, kept to what was read and
-  // not written over); those written after them move up. Returns how many were dropped. Only while
-  // the caller holds both sides: neither the producer nor the consumer runs meanwhile.
-  int DropRange(std::int64_t iFrom, std::int64_t iTo) noexcept;
 
   // Frames written and read since construction: positions that never wrap in practice.
   std::int64_t WrittenFrames() const noexcept { return fWritten.load(std::memory_order_acquire); }

@@ -1,14 +1,12 @@
 #include "platform/audio/devices/TPulseStream.h"
 
 #include "platform/audio/devices/EAudioDevice.h"
-#include "platform/audio/devices/SoundingFrames.h"
 
 #include "Classes/Base/FormatText.h"
 #include "Classes/Base/Translate.h"
 
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
-#include <pulse/timeval.h>
 
 #include <algorithm>
 #include <cstring>
@@ -169,16 +167,14 @@ void TPulseStream::UpdateDelay() noexcept {
 // than about 370 ms) stays missing, and a stream short of its start threshold never starts.
 void TPulseStream::WriteRequested(pa_stream*, std::size_t iBytes, void* iSelf) {
   auto* self = static_cast<TPulseStream*>(iSelf);
-  // A suspended stream leaves the request open: Resume writes it with the audio of the start. So
-  // does one whose output replaces its silence: EndReplace writes it.
-  if (self->fSuspended || self->fReplacing) return;
+  // A suspended stream leaves the request open: Resume writes it with the audio of the start.
+  if (self->fSuspended) return;
   self->WriteRequest(iBytes);
   if (self->fActive.load(std::memory_order_acquire) && self->fCallback->DeviceSuspending()) self->Suspend();
 }
 
-void TPulseStream::WriteRequest(std::size_t iBytes, std::int64_t iOverwriteFrames) noexcept {
+void TPulseStream::WriteRequest(std::size_t iBytes) noexcept {
   const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(fFormat.Channels);
-  std::int64_t offset = -iOverwriteFrames * static_cast<std::int64_t>(frameBytes);
   for (std::size_t left = iBytes - iBytes % frameBytes; left >= frameBytes;) {
     void* data = nullptr;
     std::size_t bytes = left;
@@ -189,12 +185,7 @@ void TPulseStream::WriteRequest(std::size_t iBytes, std::int64_t iOverwriteFrame
       fCallback->DeviceRender(samples, frames);
     else
       std::memset(samples, 0, frames * frameBytes);
-    const std::int64_t at = fWrittenFrames + offset / static_cast<std::int64_t>(frameBytes);
-    const int sounding = SoundingFrames(samples, frames, fFormat.Channels);
-    if (pa_stream_write(fStream, data, frames * frameBytes, nullptr, offset, PA_SEEK_RELATIVE) < 0) break;
-    fWrittenFrames = at + frames;
-    if (sounding > 0) fSoundEndFrame = at + sounding;
-    offset = 0;
+    if (pa_stream_write(fStream, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
     left -= frames * frameBytes;
   }
   UpdateDelay();
@@ -205,7 +196,6 @@ void TPulseStream::WriteRequest(std::size_t iBytes, std::int64_t iOverwriteFrame
 // Both operations only queue a command to the server.
 void TPulseStream::Suspend() noexcept {
   fSuspended = true;
-  fSoundEndFrame = fWrittenFrames;
   if (pa_operation* corked = pa_stream_cork(fStream, 1, nullptr, nullptr)) pa_operation_unref(corked);
   if (pa_operation* flushed = pa_stream_flush(fStream, nullptr, nullptr)) pa_operation_unref(flushed);
   fDelayFrames.store(0, std::memory_order_relaxed);
@@ -223,48 +213,6 @@ void TPulseStream::Resume(int iReadyFrames) {
     WriteRequest(std::min(open, static_cast<std::size_t>(std::max(0, iReadyFrames)) * sizeof(float) *
                                     static_cast<std::size_t>(fFormat.Channels)));
   if (pa_operation* uncorked = pa_stream_cork(fStream, 0, nullptr, nullptr)) pa_operation_unref(uncorked);
-}
-
-void TPulseStream::BeginReplace() {
-  TPulseConnection::TLock lock(*fConnection);
-  if (fSuspended || pa_stream_get_state(fStream) != PA_STREAM_READY) return;
-  fReplacing = true;
-  fCallback->DeviceDropQueuedSilence();
-}
-
-// The server's figures are asked afresh: those libpulse keeps may be a second old. The silence is
-// written over from the frame after the last that sounded, and no earlier than two periods past
-// what is being heard (where the server reads, less what its sink took ahead, moved on by the
-// figures' age): the server has the sink take again what it had taken of that, as an uncork does,
-// and the two periods are for the time the write takes to reach the server. It is written over no
-// further than what the output has ready reaches, so that no silence of before stays in the middle
-// of the start; the write goes on past the old end by the request left open, as it would have
-// without the start.
-std::int64_t TPulseStream::EndReplace(int iReadyFrames) {
-  TPulseConnection::TLock lock(*fConnection);
-  if (!fReplacing) return 0;
-  if (pa_stream_get_state(fStream) == PA_STREAM_READY)
-    if (pa_operation* update = pa_stream_update_timing_info(fStream, PulseStreamOperationDone, fConnection->Mainloop()))
-      fConnection->Await(update, "pa_stream_update_timing_info");
-  fReplacing = false;
-  if (pa_stream_get_state(fStream) != PA_STREAM_READY) return 0;
-  const auto frameBytes = static_cast<std::int64_t>(sizeof(float)) * fFormat.Channels;
-  std::int64_t overwrite = 0;
-  const pa_timing_info* timing = pa_stream_get_timing_info(fStream);
-  if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt) {
-    const auto frames = [&](pa_usec_t iTime) {
-      return static_cast<std::int64_t>(iTime) * fFormat.SampleRate / 1'000'000;
-    };
-    const std::int64_t readFrame = fWrittenFrames - (timing->write_index - timing->read_index) / frameBytes;
-    const std::int64_t playingFrame = readFrame - frames(timing->sink_usec) + frames(pa_timeval_age(&timing->timestamp));
-    const std::int64_t from = std::max(fSoundEndFrame, playingFrame + 2 * fPeriodFrames);
-    overwrite = std::clamp<std::int64_t>(fWrittenFrames - from, 0, iReadyFrames);
-  }
-  const std::size_t open = pa_stream_writable_size(fStream);
-  const std::int64_t openFrames = open == static_cast<std::size_t>(-1) ? 0 : static_cast<std::int64_t>(open) / frameBytes;
-  WriteRequest(static_cast<std::size_t>(std::min<std::int64_t>(iReadyFrames, overwrite + openFrames) * frameBytes),
-               overwrite);
-  return overwrite;
 }
 
 // The server played its buffer empty before our writes reached it (its threads, or the loop

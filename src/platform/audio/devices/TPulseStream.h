@@ -28,9 +28,6 @@ public:
   int BufferFrames() const override { return fBufferFrames; }
   bool CanSuspend() const override { return fDirection == adOutput; }
   void Resume(int iReadyFrames) override;
-  bool CanReplaceSilence() const override { return fDirection == adOutput; }
-  void BeginReplace() override;
-  std::int64_t EndReplace(int iReadyFrames) override;
 
 private:
   static void WriteRequested(pa_stream* iStream, std::size_t iBytes, void* iSelf);  // [audio thread]
@@ -38,9 +35,8 @@ private:
   static void Underflowed(pa_stream* iStream, void* iSelf);                         // [audio thread]
   static void StateChanged(pa_stream* iStream, void* iSelf);
   void UpdateDelay() noexcept;  // [audio thread]
-  // Writes a request whole from the output (loop thread, or a thread holding the loop's lock), the
-  // first iOverwriteFrames of it over as many frames written last.
-  void WriteRequest(std::size_t iBytes, std::int64_t iOverwriteFrames = 0) noexcept;
+  // Writes a request whole from the output (loop thread, or a thread holding the loop's lock).
+  void WriteRequest(std::size_t iBytes) noexcept;
   // Corks the stream and drops what the server holds (silence), without waiting.
   void Suspend() noexcept;  // [audio thread]
   void SetCorked(bool iCorked);
@@ -61,13 +57,6 @@ private:
   std::atomic<std::int64_t> fDelayFrames{0};
   // Corked while the output is idle: a request the server makes meanwhile stays open until Resume.
   bool fSuspended = false;  // under the loop's lock
-  // Between BeginReplace and EndReplace: a request stays open as while suspended.
-  bool fReplacing = false;  // under the loop's lock
-  // Output: the server's write index in frames since the connection (frames written, less those
-  // written over), and the index just after the last frame written that sounds: the server holds
-  // only silence from there on.
-  std::int64_t fWrittenFrames = 0;    // under the loop's lock
-  std::int64_t fSoundEndFrame = 0;    // under the loop's lock
   // Capture: the period being collected.
   std::vector<float> fPending;
   int fPendingFrames = 0;

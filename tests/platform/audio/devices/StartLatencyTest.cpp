@@ -11,8 +11,7 @@
 #include <atomic>
 #include <string>
 
-// Silence until started, then a tone: remembers the frame of its render the tone began on, and the
-// frame after its last.
+// Silence until started, then a tone: remembers the frame of its render the tone began on.
 class TStartedToneSource final : public TInterfacedObject, public IAudioRenderSource {
 public:
   void Prepare(const TAudioFormat& iFormat) override {
@@ -26,7 +25,6 @@ public:
       fTone.AddTo(oFrames, iFrameCount);
     }
     fRendered += iFrameCount;
-    if (fStarted.load(std::memory_order_relaxed)) fToneEnd.store(fRendered, std::memory_order_release);
     fRenders.fetch_add(1, std::memory_order_release);
   }
   void Start() { fStarted.store(true, std::memory_order_release); }
@@ -42,8 +40,6 @@ public:
   }
   // The mixed frame the tone began on; -1 before.
   std::int64_t ToneStart() const { return fToneStart.load(std::memory_order_acquire); }
-  // The mixed frame after the tone's last; 0 before it sounded.
-  std::int64_t ToneEnd() const { return fToneEnd.load(std::memory_order_acquire); }
 
 private:
   TToneSource fTone{1000.0, 0.5f};
@@ -52,7 +48,6 @@ private:
   std::atomic<std::int64_t> fRenders{0};
   std::atomic<bool> fStarted{false};
   std::atomic<std::int64_t> fToneStart{-1};
-  std::atomic<std::int64_t> fToneEnd{0};
 };
 
 // Starts iSource's tone and returns how many frames its first frame in the mix lies ahead of what
@@ -171,97 +166,6 @@ TEST(IdleOutputIntegration, SuspendsOnAPulseAudioNullSinkAndResumesWithTheStartA
   EXPECT_TRUE(WaitForSoundServer([&] { return output.HeardFrames() > heard + settings.RenderAheadFrames; }, 60));
   output.Stop();
 }
-
-// Where the last sound stands when the next start comes on a PulseAudio output.
-enum TQueuedTail {
-  // Still in the output's ring: the sink gets all of it, then the start.
-  qtInTheRing,
-  // In the server's buffer, not heard yet: played whole, then the start.
-  qtInTheServer,
-  // Heard: only silence is queued, and the start takes its place.
-  qtHeard,
-  // Heard, and the idle output suspended its stream: the start resumes it.
-  qtSuspended
-};
-
-struct TStartAfterSoundCase {
-  const char* Name;
-  TQueuedTail Tail;
-  // The start's first periods are mixed before the output hears of it (its source began first).
-  bool MixedFirst = false;
-};
-
-// A start on an output whose queued audio is silence after the last sound is heard at once behind
-// that sound, not behind the buffer's silence: whatever the output drops (its ring's silence, the
-// server's, written over) lies between the last sound and the start, and the start's first frame
-// lies no more than four periods (the stream's margin of two past what is heard, the period being
-// mixed, one for the server's figures) past the later of what was heard when the start returned
-// and the last sound's end. Counted in frames the output mixed, dropped and the server says it
-// holds: a loaded machine delays both, neither is timed.
-class StartAfterSoundIntegration : public ::testing::TestWithParam<TStartAfterSoundCase> {};
-
-TEST_P(StartAfterSoundIntegration, OnAPulseAudioNullSinkComesRightBehindTheLastSound) {
-  TPulseTestServer server;
-  ASSERT_FALSE(server.Address().isEmpty()) << server.Error().toStdString();
-  TAudioOutputSettings settings;
-  settings.Name = QString::fromLatin1(GetParam().Name);
-  settings.Format = TAudioFormat{44100, 2};
-  settings.PeriodFrames = 441;
-  // The buffer a PulseAudio output has by default: half of it in the server.
-  settings.RenderAheadFrames = 44100;
-  const auto source = MakeRef<TStartedToneSource>();
-  TAudioOutput output(MakeRef<TPulseBackend>(server.Address()), QStringLiteral("null"), source, settings);
-  output.Start();
-  source->Start();
-  ASSERT_TRUE(WaitForSoundServer(
-      [&] { return source->ToneStart() >= 0 && output.HeardFrames() > source->ToneStart(); }, 60));
-  ASSERT_TRUE(source->Silence());
-  const std::int64_t tailEnd = source->ToneEnd();
-  // Frames the output handed to the device: nothing was dropped yet.
-  const auto deviceTook = [&] { return output.MixedFrames() - output.RingFillFrames(); };
-  switch (GetParam().Tail) {
-    case qtInTheRing:
-      break;
-    case qtInTheServer:
-      ASSERT_TRUE(WaitForSoundServer([&] { return deviceTook() >= tailEnd; }, 60));
-      break;
-    case qtHeard:
-      ASSERT_TRUE(WaitForSoundServer([&] { return output.HeardFrames() >= tailEnd + settings.PeriodFrames; }, 60));
-      break;
-    case qtSuspended:
-      output.SetIdle(true);
-      ASSERT_TRUE(WaitForSoundServer(
-          [&] { return output.Suspended() && output.RingFillFrames() == 0 && output.DeviceDelayFrames() == 0; }, 60));
-      break;
-  }
-  const std::int64_t flushedBefore = output.FlushedFrames();
-  output.SetIdle(true);
-  source->Start();
-  if (GetParam().MixedFirst) {
-    ASSERT_TRUE(WaitForSoundServer([&] { return source->ToneStart() >= 0; }, 60));
-  }
-  output.SetIdle(false);
-  const std::int64_t heard = output.HeardFrames();
-  const std::int64_t flushed = output.FlushedFrames();
-  const std::int64_t toneStart = source->ToneStart();
-  ASSERT_GE(toneStart, tailEnd);
-  EXPECT_LE(flushed - flushedBefore, toneStart - tailEnd) << "more was dropped than the silence between";
-  const std::int64_t toneHeardAt = toneStart - flushed;
-  const std::int64_t tailHeardTo = tailEnd - flushedBefore;
-  EXPECT_LE(toneHeardAt - std::max(heard, tailHeardTo), 4 * settings.PeriodFrames)
-      << "heard " << heard << ", the tail's end at " << tailHeardTo << ", the start at " << toneHeardAt;
-  // Playing on: what is heard moves past the start.
-  EXPECT_TRUE(WaitForSoundServer([&] { return output.HeardFrames() > toneHeardAt; }, 60));
-  output.Stop();
-}
-
-INSTANTIATE_TEST_SUITE_P(Tails, StartAfterSoundIntegration,
-                         ::testing::Values(TStartAfterSoundCase{"TailInTheRing", qtInTheRing},
-                                           TStartAfterSoundCase{"TailInTheServer", qtInTheServer},
-                                           TStartAfterSoundCase{"TailInTheServerStartMixedFirst", qtInTheServer, true},
-                                           TStartAfterSoundCase{"OnlySilenceQueued", qtHeard},
-                                           TStartAfterSoundCase{"Suspended", qtSuspended}),
-                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Buffers, StartLatencyIntegration,
                          ::testing::Values(TStartLatencyCase{"short", 200}, TStartLatencyCase{"long", 1000}),
