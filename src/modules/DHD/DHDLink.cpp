@@ -12,6 +12,7 @@ TTCPClientLink::THooks DHDLinkHooks(std::function<TMessageQueue*()> iQueue, std:
     if (TMessageQueue* queue = iQueue()) queue->EnqueueMessage(MakeRef<TBaseMessage>(iType, std::move(iData), iSender));
   };
   hooks.AfterConnect = [post] { post(kDHDLinkConnected, {}); };
+  hooks.ConnectionRenewed = [post] { post(kDHDLinkRenewed, {}); };
   hooks.DataReceived = [post](const QByteArray& iData) { post(kDHDLinkData, {iData}); };
   hooks.Log = [iLog](TTCPClientLink::THooks::TEvent iEvent, const QString& iText) {
     if (iEvent == TTCPClientLink::THooks::leStatus)

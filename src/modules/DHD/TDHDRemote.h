@@ -135,8 +135,10 @@ private:
   // Raises "Unsupported command" on an RM3200D console.
   void CheckSupported();
   void WriteLevelReportMode(std::uint8_t iMode);
-  // On the remote's message thread, under its lock: after each connect, for every block received.
+  // On the remote's message thread, under its lock: after each connect, before the bytes of each
+  // new connection, for every block received.
   void LinkConnected();
+  void LinkRenewed();
   void LinkDataReceived(const QByteArray& iBytes);
   void OpenSerialPort();
   void CloseSerialPort();

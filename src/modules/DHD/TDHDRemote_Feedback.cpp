@@ -64,6 +64,10 @@ void TDHDRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
     LinkConnected();
     return;
   }
+  if (type == kDHDLinkRenewed) {
+    LinkRenewed();
+    return;
+  }
   if (type == kDHDLinkData) {
     LinkDataReceived(iMessage->GetData(0).toByteArray());
     return;

@@ -158,9 +158,6 @@ void TDHDRemote::SetOutputRouting(std::uint32_t iOutput, std::uint32_t iInput) {
 }
 
 void TDHDRemote::LinkConnected() {
-  // A block cut by the last connection's end is not continued by the next one.
-  fTCPBuffer.clear();
-  fBadBlockLogged = false;
   // A remote stopped meanwhile, or switched to its serial port, leaves the console to the next
   // connect.
   if (!Running() || fCommunicationMode != cmTCP) return;
@@ -169,6 +166,12 @@ void TDHDRemote::LinkConnected() {
   } catch (const Exception& error) {
     Log(lcError, FormatText(QStringLiteral("DHD: %s"), {error.Message()}));
   }
+}
+
+void TDHDRemote::LinkRenewed() {
+  // A block cut by the last connection's end is not continued by the next one.
+  fTCPBuffer.clear();
+  fBadBlockLogged = false;
 }
 
 void TDHDRemote::LinkDataReceived(const QByteArray& iBytes) {

@@ -72,6 +72,8 @@ void TRM2200DRemote::DoProcessMessage(const Ref<IBaseMessage>& iMessage) {
   const QString type = iMessage->GetMessageType();
   if (type == kDHDLinkConnected)
     LinkConnected();
+  else if (type == kDHDLinkRenewed)
+    LinkRenewed();
   else if (type == kDHDLinkData)
     LinkDataReceived(iMessage->GetData(0).toByteArray());
   else if (type == QLatin1String("VT_START") || type == QLatin1String("VT_STOP"))

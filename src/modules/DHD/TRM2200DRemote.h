@@ -68,8 +68,10 @@ private:
 
   // The link (TRM2200DRemote_Link.cpp).
   void WritePacket(const QByteArray& iData);
-  // On the remote's message thread, under its lock: after each connect, for every block received.
+  // On the remote's message thread, under its lock: after each connect, before the bytes of each
+  // new connection, for every block received.
   void LinkConnected();
+  void LinkRenewed();
   void LinkDataReceived(const QByteArray& iBytes);
 
   // Console input (TRM2200DRemote_Input.cpp).

@@ -41,10 +41,13 @@ void TRM2200DRemote::DoDeactivate() {
 }
 
 void TRM2200DRemote::LinkConnected() {
-  // A frame cut by the last connection's end is not continued by the next one.
-  fFrameReader.Clear();
   // A remote stopped meanwhile leaves the console to the next connect.
   if (Running()) WritePacket(kRequestFaderAssignments);
+}
+
+void TRM2200DRemote::LinkRenewed() {
+  // A frame cut by the last connection's end is not continued by the next one.
+  fFrameReader.Clear();
 }
 
 void TRM2200DRemote::LinkDataReceived(const QByteArray& iBytes) {
