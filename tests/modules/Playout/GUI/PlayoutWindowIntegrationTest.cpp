@@ -74,20 +74,26 @@ constexpr int kTaskOkY = 399;
 // mouse and keyboard (xdotool), its effects read from its system log file.
 class PlayoutWindowIntegration : public TProgramWindowTest {
 protected:
-  // Accepts a file dialog with Return, sent to the dialog's window only. The file name's completer
-  // takes a Return for itself when its list shows after the typing (the folder is read meanwhile),
-  // so Return goes again until the dialog has gone; whether it has gone is the state waited for.
-  bool AcceptFileDialog(const QString& iDialog, const QString& iPattern) {
+  // Chooses iFile in a file dialog and accepts it with Return, sent to the dialog's window only.
+  // The file name's completer takes a Return for itself when its list shows after the typing (the
+  // folder is read meanwhile), and keys typed before the dialog gave its name field the focus are
+  // lost on a loaded machine: so the name is typed afresh over what the field holds, and Return
+  // goes again, until the dialog has gone; whether it has gone is the state waited for.
+  bool AcceptFileDialog(const QString& iDialog, const QString& iPattern, const QString& iFile) {
     QElapsedTimer timer;
     timer.start();
     while (Windows(iPattern).contains(iDialog)) {
       if (timer.elapsed() > kProgramWaitMs) return false;
       // Not through XDoTool: a dialog that closes meanwhile makes the tool fail, and that is fine.
-      QProcess key;
-      key.setProcessEnvironment(fDisplay.Environment());
-      key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), iDialog,
-                                            QStringLiteral("Return")});
-      key.waitForFinished(kProgramWaitMs);
+      const auto send = [&](const QStringList& iArguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(fDisplay.Environment());
+        tool.start(QStringLiteral("xdotool"), iArguments);
+        tool.waitForFinished(kProgramWaitMs);
+      };
+      send({QStringLiteral("key"), QStringLiteral("--window"), iDialog, QStringLiteral("ctrl+a")});
+      send({QStringLiteral("type"), QStringLiteral("--window"), iDialog, iFile});
+      send({QStringLiteral("key"), QStringLiteral("--window"), iDialog, QStringLiteral("Return")});
       QElapsedTimer pause;
       pause.start();
       while (pause.elapsed() < 2000 && Windows(iPattern).contains(iDialog)) QThread::msleep(50);
@@ -377,8 +383,7 @@ TEST_F(PlayoutWindowIntegration, InsertFilesPutsTheChosenFileAtTheFocusedPlaylis
   const QString dialog = WaitForWindow("^Insert Files");
   ASSERT_FALSE(dialog.isEmpty());
   fDisplay.XDoTool({"windowfocus", "--sync", dialog});
-  fDisplay.XDoTool({"type", station.Root + "/inserted.wav"});
-  ASSERT_TRUE(AcceptFileDialog(dialog, "^Insert Files"));
+  ASSERT_TRUE(AcceptFileDialog(dialog, "^Insert Files", station.Root + "/inserted.wav"));
   // The new item takes the cursor's row and the cursor moves down with "second".
   ASSERT_TRUE(WaitUntil([&] { return Near(SecondRowColor(window, 600), unselected); }));
   CloseAndExpectTheInsertedFileBetweenFirstAndSecond(station);
